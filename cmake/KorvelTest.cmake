@@ -1,0 +1,10 @@
+# korvel_add_test(NAME SOURCES ... LIBS ...): one GoogleTest binary registered with CTest, test by test.
+include(GoogleTest)
+function(korvel_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

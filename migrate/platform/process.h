@@ -1,0 +1,34 @@
+// Processes and the identity of this user and computer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using ProcessId = std::int32_t;
+
+ProcessId currentProcessId();
+/// Login name of this user; empty when unavailable.
+std::string loginName();
+/// Name of this computer; empty when unavailable.
+std::string computerName();
+/// The environment variable USERDOMAIN; empty when unset.
+std::string userDomain();
+/// `TMPDIR`, else "/tmp/"; always ending in '/'.
+std::string tempFolder();
+
+/// Starts `program` with `args` (not including argv[0]) in `startFolder` (empty: the current folder).
+/// Returns the process id, or 0 with `error` filled when the program could not be started.
+ProcessId createProcess(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& startFolder, std::string* error);
+/// True while the process exists and has not ended (an ended child of ours is reaped). Id 0 never lives.
+bool processAlive(ProcessId pid);
+/// Polls every `pollMs` on the process clock, pumping events, until the process has ended or `timeoutMs`
+/// passed (negative: no limit). True when it has ended.
+bool waitForExit(ProcessId pid, int timeoutMs, int pollMs = 100);
+/// Ends the process at once (SIGKILL) and reaps it when it is our child. True when it is gone afterwards.
+bool terminateProcess(ProcessId pid);
+
+}  // namespace platform

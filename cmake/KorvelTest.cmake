@@ -7,4 +7,10 @@ function(korvel_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests keeps only the first entry of a list-valued property, so the whole environment is
+  # set again by a script that runs after the discovered tests are defined.
+  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_script}"
+    "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()

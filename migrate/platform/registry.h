@@ -28,7 +28,7 @@ struct RegValue {
 };
 
 class Registry {
-public:
+  public:
     /// A store kept in `folder` (created on first write).
     explicit Registry(std::string folder);
     /// The user's store: `MIGRATE_REGISTRY`, else `$XDG_CONFIG_HOME/korvel/registry`, else
@@ -50,7 +50,8 @@ public:
     /// A value of a key; `name` empty is the key's default value. nullopt when key or value is missing.
     std::optional<RegValue> getValue(const std::string& key, const std::string& name) const;
     /// Text of a value (a number as decimal), or `fallback` when missing.
-    std::string getString(const std::string& key, const std::string& name, const std::string& fallback = {}) const;
+    std::string getString(const std::string& key, const std::string& name,
+                          const std::string& fallback = {}) const;
     /// Sets a value, creating the key when missing.
     bool setValue(const std::string& key, const std::string& name, const RegValue& value);
     bool deleteValue(const std::string& key, const std::string& name);
@@ -66,8 +67,13 @@ public:
     /// Writes a key and everything below it as a .reg file.
     bool exportKey(const std::string& key, const std::string& regFile, std::string* error) const;
 
-private:
+    /// Why the last call of this object failed or found its root damaged (a store file that does not parse
+    /// is read as empty, never overwritten, and named here with its line); empty after a clean call.
+    const std::string& lastError() const { return lastError_; }
+
+  private:
     std::string folder_;
+    mutable std::string lastError_;
 };
 
 }  // namespace platform

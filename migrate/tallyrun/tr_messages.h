@@ -1,0 +1,31 @@
+// The runner's message routine: numbered texts with "%1", "%2"... filled in, shown through the UI services.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "migrate/platform/ui_services.h"
+
+namespace tallyrun {
+
+/// The program's title, the caption of a message box that names none.
+inline constexpr const char* kProgramTitle = "Tallyrun";
+
+/// The text of resource string `id` with "%1", "%2"... replaced by `args` in order.
+std::string trMsgText(int id, const std::vector<std::string>& args = {});
+
+/// Shows `text` in a message box with `flags` (button set, icon, options: platform::MB_...) and `title`
+/// (the program's title when empty), through platform::ui(). The status window's text is cleared while the
+/// box is open and put back afterwards. Returns the answer (platform::IDOK, IDYES, IDNO, IDCANCEL...).
+int trMsgBoxText(const std::string& text, unsigned flags = platform::MB_OK, const std::string& title = {});
+
+/// Shows message `id` with its "%1", "%2"... filled from `args`; see trMsgBoxText.
+int trMsgBox(int id, const std::vector<std::string>& args = {}, unsigned flags = platform::MB_OK,
+             const std::string& title = {});
+
+/// Appends `message` as a new line to the error text that a validating or loading procedure collects.
+void trAppendError(std::string& errors, const std::string& message);
+/// Appends message `id` with its arguments filled.
+void trAppendError(std::string& errors, int id, const std::vector<std::string>& args = {});
+
+}  // namespace tallyrun

@@ -9,12 +9,12 @@
 namespace hostapi {
 
 /// File name of the host's executable in its install folder.
-inline constexpr std::string_view kExecutableName = "vexa.exe";
+inline constexpr char kExecutableName[] = "vexa.exe";
 /// Pattern of the host's own temporary files in its temporary folder.
-inline constexpr std::string_view kTempFilePattern = "*.VX$";
+inline constexpr char kTempFilePattern[] = "*.VX$";
 /// The switches between the drawing and the script.
-inline constexpr std::string_view kNoLogoSwitch = "/nologo";
-inline constexpr std::string_view kScriptSwitch = "/b";
+inline constexpr char kNoLogoSwitch[] = "/nologo";
+inline constexpr char kScriptSwitch[] = "/b";
 
 /// Adds a double quote at the start and at the end of `text` where there is none already; empty stays empty.
 inline std::string quoted(std::string_view text) {
@@ -28,15 +28,13 @@ inline std::string quoted(std::string_view text) {
 
 /// The command line text: quoted drawing path, " /nologo /b ", quoted script path.
 inline std::string commandLine(std::string_view drawing, std::string_view script) {
-    return quoted(drawing) + " " + std::string(kNoLogoSwitch) + " " + std::string(kScriptSwitch) + " " +
-           quoted(script);
+    return quoted(drawing) + " " + kNoLogoSwitch + " " + kScriptSwitch + " " + quoted(script);
 }
 
 /// The same command line as separate arguments for process creation (no quotes needed there):
 /// drawing, "/nologo", "/b", script.
 inline std::vector<std::string> commandArguments(std::string_view drawing, std::string_view script) {
-    return {std::string(drawing), std::string(kNoLogoSwitch), std::string(kScriptSwitch),
-            std::string(script)};
+    return {std::string(drawing), kNoLogoSwitch, kScriptSwitch, std::string(script)};
 }
 
 }  // namespace hostapi

@@ -1,0 +1,70 @@
+// Shared fixtures of the runner's project tests: a temporary folder, a private registry store, scripted
+// boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "migrate/platform/scripted_ui.h"
+
+namespace tallyrun::testing {
+
+/// A fresh folder for one test, removed with everything in it afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-project-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    /// The folder with a trailing '/'.
+    std::string folder() const { return path_ + "/"; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// A program built beside the tests.
+inline std::string builtProgram(const std::string& name) {
+    const char* dir = std::getenv("KORVEL_BIN_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+/// A test with its own folder, its own registry store inside it and scripted message boxes.
+class IsolatedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("MIGRATE_REGISTRY", (tmp / "registry").c_str(), 1);
+        platform::setUi(&ui);
+    }
+    void TearDown() override { platform::setUi(nullptr); }
+
+    TempFolder tmp;
+    platform::ScriptedUi ui;
+};
+
+}  // namespace tallyrun::testing

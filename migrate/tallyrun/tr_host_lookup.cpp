@@ -1,0 +1,111 @@
+// Look-ups of the installed host in its registry tree.
+#include "migrate/tallyrun/tr_host_lookup.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "migrate/hostapi/host_command_line.h"
+#include "migrate/hostapi/host_registry.h"
+#include "migrate/platform/file_attrs.h"
+#include "migrate/platform/process.h"
+#include "migrate/platform/text.h"
+#include "migrate/tallyrun/tr_registry.h"
+
+namespace tallyrun {
+namespace {
+
+std::string key(const std::string& root, const std::string& sub) {
+    return root + "\\" + sub;
+}
+
+/// True when `text` is a number below 15 ("14.0", "9").
+bool releaseBelow15(const std::string& text) {
+    double n = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, n);
+    return !text.empty() && ec == std::errc() && p == end && n < 15;
+}
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::string VexaCurrentRelease() {
+    const std::string release = qzt_RegistryRead(hostapi::kUserRootKey, hostapi::kCurVer, "");
+    if (release.size() > 1 && releaseBelow15(release.substr(1))) {
+        const std::string r16 =
+            qzt_RegistryRead(key(hostapi::kUserRootKey, hostapi::kRelease16), hostapi::kCurVer, "");
+        if (!r16.empty()) return hostapi::kRelease16;
+    }
+    return release;
+}
+
+std::string VexaCurrentProduct() {
+    const std::string release = VexaCurrentRelease();
+    if (release.empty()) return {};
+    return qzt_RegistryRead(key(hostapi::kUserRootKey, release), hostapi::kCurVer, "");
+}
+
+std::string VexaExecutable() {
+    const std::string release = VexaCurrentRelease();
+    const std::string product = VexaCurrentProduct();
+    if (release.empty() || product.empty()) return {};
+    const std::string location =
+        qzt_RegistryRead(key(hostapi::kMachineRootKey, release + "\\" + product), hostapi::kVexaLocation, "");
+    if (location.empty()) return {};
+    return withSlash(location) + hostapi::kExecutableName;
+}
+
+std::string VexaKitbagFolder() {
+    const std::string exe = VexaExecutable();
+    if (exe.empty()) return {};
+    const std::string folder = platform::folderOf(exe) + "Kitbag/";
+    return platform::folderExists(folder) ? folder : std::string();
+}
+
+std::string VexaCurrentProfile() {
+    const std::string release = VexaCurrentRelease();
+    const std::string product = VexaCurrentProduct();
+    if (release.empty() || product.empty()) return {};
+    return qzt_RegistryRead(key(hostapi::kUserRootKey, release + "\\" + product + "\\" + hostapi::kProfiles),
+                            "", "");
+}
+
+std::string VexaProfileKey() {
+    const std::string release = VexaCurrentRelease();
+    const std::string product = VexaCurrentProduct();
+    const std::string profile = VexaCurrentProfile();
+    if (release.empty() || product.empty() || profile.empty()) return {};
+    return key(hostapi::kUserRootKey, release + "\\" + product + "\\" + hostapi::kProfiles + "\\" + profile);
+}
+
+std::string VexaTempFolder() {
+    const std::string profileKey = VexaProfileKey();
+    std::string folder;
+    if (!profileKey.empty())
+        folder =
+            qzt_RegistryRead(profileKey + "\\" + hostapi::kGeneralConfiguration, hostapi::kTempDirectory, "");
+    if (folder.empty()) folder = platform::tempFolder();
+    return withSlash(folder);
+}
+
+int VexaTempCleanup() {
+    const std::string pattern = std::string(hostapi::kTempFilePattern).substr(1);  // ".VX$"
+    int deleted = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(VexaTempFolder(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code removeError;
+        if (it->is_regular_file(removeError) && platform::iendsWith(name, pattern) &&
+            std::filesystem::remove(it->path(), removeError))
+            ++deleted;
+    }
+    return deleted;
+}
+
+}  // namespace tallyrun

@@ -2,7 +2,9 @@
 // between every handle, in this process and in others, also over a network file system.
 //
 // An open with access A and deny set D succeeds only when no other open handle denies A and no other
-// handle's access is in D. Kept with open-file-description locks on reserved bytes far beyond any data.
+// handle's access is in D. Kept with open-file-description locks on reserved bytes far beyond any data
+// (see shared_file.cpp for the byte layout and why the check is race-free). "r" is read access, "w" and
+// "a" are write access; the lock words "S" and "" deny nothing. Handles are not inherited by child processes.
 #pragma once
 
 #include <memory>
@@ -23,7 +25,9 @@ bool parseFileMode(const std::string& word, FileMode* mode);
 /// An open file with a share mode. Closing (or destroying) the handle lifts its share mode.
 class SharedFile {
 public:
-    /// Opens once. On a sharing conflict or any other failure returns nullptr and fills `error`.
+    /// Opens once: "r" needs an existing file, "w" creates or empties it (only once the share check has
+    /// passed), "a" creates it or keeps its content. On a sharing conflict or any other failure returns
+    /// nullptr and fills `error` ("... is in use with a conflicting share mode" for a conflict).
     static std::unique_ptr<SharedFile> open(const std::string& path, FileMode mode, DenyMode deny,
                                             std::string* error);
     ~SharedFile();
@@ -35,11 +39,12 @@ public:
     bool readAll(std::string* content, std::string* error);
     /// Writes at the end (append) or at the current position (write).
     bool write(const std::string& data, std::string* error);
-    /// Flushes to the file system.
+    /// Makes the written data durable (fdatasync). Other readers see written data without it.
     bool flush(std::string* error);
 
 private:
     SharedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    bool fail(const char* what, std::string* error) const;
     int fd_;
     std::string path_;
 };

@@ -197,7 +197,7 @@ class ComObject : public First, public Rest... {
         if (id == IUnknown::iid || id == First::iid) {
             *object = static_cast<First*>(this);
         } else {
-            ((id == Rest::iid ? (*object = static_cast<Rest*>(this), true) : false) || ...);
+            (void)((id == Rest::iid && (*object = static_cast<Rest*>(this), true)) || ...);
         }
         if (!*object) return E_NOINTERFACE;
         AddRef();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -217,6 +218,46 @@ class ComObject : public First, public Rest... {
   private:
     std::atomic<std::uint32_t> refs_{1};
 };
+
+/// The class factory of `Object` (a ComObject with a default constructor). `locks`, when given, counts
+/// LockServer calls for the library's DllCanUnloadNow.
+template <class Object>
+class ClassFactory final : public ComObject<IClassFactory> {
+  public:
+    explicit ClassFactory(std::atomic<int>* locks = nullptr) : locks_(locks) {}
+    HRESULT CreateInstance(IUnknown* outer, const IID& id, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        Object* instance = new (std::nothrow) Object;
+        if (!instance) return E_OUTOFMEMORY;
+        HRESULT hr = instance->QueryInterface(id, object);
+        instance->Release();
+        return hr;
+    }
+    HRESULT LockServer(bool lock) override {
+        if (locks_) *locks_ += lock ? 1 : -1;
+        return S_OK;
+    }
+
+  private:
+    std::atomic<int>* locks_;
+};
+
+/// The body of a library's DllGetClassObject serving one class: the factory of `Object` when `clsid` is
+/// `objectClsid`, else CLASS_E_CLASSNOTAVAILABLE.
+template <class Object>
+HRESULT getClassObject(const CLSID& clsid, const CLSID& objectClsid, const IID& id, void** object,
+                       std::atomic<int>* locks = nullptr) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (clsid != objectClsid) return CLASS_E_CLASSNOTAVAILABLE;
+    auto* factory = new (std::nothrow) ClassFactory<Object>(locks);
+    if (!factory) return E_OUTOFMEMORY;
+    HRESULT hr = factory->QueryInterface(id, object);
+    factory->Release();
+    return hr;
+}
 
 // ---- Error information ------------------------------------------------------------------------------
 

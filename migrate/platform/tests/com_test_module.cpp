@@ -17,16 +17,6 @@ class Greeter final : public ComObject<comtest::IGreeter> {
     }
 };
 
-class GreeterFactory final : public ComObject<IClassFactory> {
-  public:
-    HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
-        if (outer) return CLASS_E_NOAGGREGATION;
-        auto greeter = ComPtr<comtest::IGreeter>::adopt(new Greeter);
-        return greeter->QueryInterface(iid, object);
-    }
-    HRESULT LockServer(bool) override { return S_OK; }
-};
-
 }  // namespace
 
 extern "C" HRESULT comTestModuleFail(const char* text) {
@@ -38,11 +28,7 @@ extern "C" char16_t* comTestModuleGreeting() {
 }
 
 extern "C" HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (clsid != comtest::kGreeterClsid) return CLASS_E_CLASSNOTAVAILABLE;
-    auto factory = ComPtr<IClassFactory>::adopt(new GreeterFactory);
-    return factory->QueryInterface(iid, object);
+    return getClassObject<Greeter>(clsid, comtest::kGreeterClsid, iid, object);
 }
 
 extern "C" HRESULT DllRegisterServer() {

@@ -1,0 +1,164 @@
+// Tests of the trCatch2 component: registered with migrate-regsvr, created by programmatic name, posting
+// from another process to a reader here.
+#include "migrate/tallyrun/catch/trcatch_dll.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "migrate/platform/clock.h"
+#include "migrate/platform/com_registration.h"
+#include "migrate/platform/process.h"
+#include "migrate/platform/scripted_ui.h"
+#include "migrate/tallyrun/catch/channel_cleanup.h"
+#include "migrate/tallyrun/catch/tests/child_process.h"
+#include "migrate/tallyrun/catch/trcatch2.h"
+
+namespace trcatch {
+namespace {
+
+using platform::ComPtr;
+using testing::binPath;
+using testing::ChildProcess;
+
+class TrCatchComponent : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/korvel-trcatch-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        setenv("MIGRATE_REGISTRY", (folder_ + "/registry").c_str(), 1);
+        setenv("TMPDIR", folder_.c_str(), 1);
+        platform::setUi(&ui_);
+    }
+    void TearDown() override {
+        platform::setUi(nullptr);
+        platform::setClock(nullptr);
+        removeHostChannel(getpid());
+        std::filesystem::remove_all(folder_);
+    }
+    void registerComponent() {
+        std::string command = binPath("migrate-regsvr") + " " + binPath("libtrCatch2.so") + " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    ComPtr<_trCatch_dll_cls> create() {
+        ComPtr<_trCatch_dll_cls> object;
+        platform::HRESULT hr = platform::createInstance(kTrCatchProgId, _trCatch_dll_cls::iid, object.put());
+        EXPECT_EQ(hr, platform::S_OK) << platform::takeErrorText();
+        return object;
+    }
+    static std::string take(char16_t* s) {
+        std::string text = platform::toAnsi(platform::stringView(s));
+        platform::freeString(s);
+        return text;
+    }
+
+    std::string folder_;
+    platform::ScriptedUi ui_;
+};
+
+TEST_F(TrCatchComponent, HundredFiftyMessagesFromAnotherProcessArriveInOrderOnce) {
+    registerComponent();
+    ChildProcess writer(binPath("trcatch_probe"), {"post", "150"});
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.readLine(), "posted " + std::to_string(i));
+    // The block is full: the 101st waits for the reader.
+    EXPECT_EQ(writer.readLine(1500), "");
+
+    trCatch2 reader("Tallyrun");
+    std::vector<std::string> received;
+    for (int second = 0; second < 40 && received.size() < 150; ++second) {
+        std::vector<std::string> types, texts;
+        int last = reader.MessageGet(writer.pid(), types, texts);
+        for (int i = 0; i <= last; ++i) {
+            EXPECT_EQ(types[i], "log");
+            received.push_back(texts[i]);
+        }
+        if (second == 0) {
+            EXPECT_EQ(last, 99);
+        }
+        if (received.size() < 150) std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ASSERT_EQ(received.size(), 150u);
+    for (int i = 0; i < 150; ++i) EXPECT_EQ(received[i], "message " + std::to_string(i));
+    for (int i = 100; i < 150; ++i) EXPECT_EQ(writer.readLine(), "posted " + std::to_string(i));
+    EXPECT_EQ(writer.wait(), 0);
+    removeHostChannel(writer.pid());
+}
+
+TEST_F(TrCatchComponent, ObjectNamesItsProcessAndScriptAndDeletesTheScript) {
+    registerComponent();
+    auto object = create();
+    ASSERT_TRUE(object);
+    char16_t* text = nullptr;
+    ASSERT_EQ(object->CurrentProcID(&text), platform::S_OK);
+    EXPECT_EQ(take(text), std::to_string(getpid()));
+    ASSERT_EQ(object->TmpScrFilename(&text), platform::S_OK);
+    std::string script = take(text);
+    EXPECT_EQ(script, folder_ + "/Tallyrun" + std::to_string(getpid()) + ".scr");
+    std::ofstream(script) << "(qzt-script-run)\n";
+
+    auto canUnloadNow = reinterpret_cast<platform::DllCanUnloadNowFn>(
+        dlsym(dlopen(binPath("libtrCatch2.so").c_str(), RTLD_NOW | RTLD_NOLOAD), "DllCanUnloadNow"));
+    ASSERT_NE(canUnloadNow, nullptr);
+    EXPECT_EQ(canUnloadNow(), platform::S_FALSE);
+    object.reset();
+    EXPECT_EQ(canUnloadNow(), platform::S_OK);
+    EXPECT_FALSE(std::filesystem::exists(script));
+}
+
+TEST_F(TrCatchComponent, PostEventCutsLongTextsTo255Characters) {
+    registerComponent();
+    auto object = create();
+    std::u16string type(300, u't'), text(256, u'x');
+    bool posted = false;
+    ASSERT_EQ(object->PostEvent(type.c_str(), text.c_str(), &posted), platform::S_OK);
+    EXPECT_TRUE(posted);
+    trCatch2 reader;
+    std::vector<std::string> types, texts;
+    ASSERT_EQ(reader.MessageGet(getpid(), types, texts), 0);
+    EXPECT_EQ(types[0], std::string(255, 't'));
+    EXPECT_EQ(texts[0], std::string(255, 'x'));
+}
+
+TEST_F(TrCatchComponent, PostEventGivesUpAfterThirtySecondsOfFullBlock) {
+    registerComponent();
+    auto object = create();
+    trCatch2 reader;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(reader.MessagePost(getpid(), "log", std::to_string(i)));
+    platform::VirtualClock clock(0);
+    platform::setClock(&clock);
+    bool posted = true;
+    ASSERT_EQ(object->PostEvent(u"done", u"", &posted), platform::S_OK);
+    EXPECT_FALSE(posted);
+    EXPECT_GE(clock.nowMs(), 30000);
+    EXPECT_LE(clock.nowMs(), 30100);
+
+    std::vector<std::string> types, texts;
+    ASSERT_EQ(reader.MessageGet(getpid(), types, texts), 99);
+    ASSERT_EQ(object->PostEvent(u"done", u"", &posted), platform::S_OK);
+    EXPECT_TRUE(posted);
+}
+
+TEST_F(TrCatchComponent, LaterDudeEndsTheProcessAtOnceWithCodeZero) {
+    registerComponent();
+    ChildProcess host(binPath("trcatch_probe"), {"laterdude"});
+    EXPECT_EQ(host.readLine(), "ending");
+    EXPECT_EQ(host.readLine(), "");
+    EXPECT_EQ(host.wait(), 0);
+}
+
+TEST_F(TrCatchComponent, UnregisteredClassIsAClearError) {
+    ComPtr<_trCatch_dll_cls> object;
+    EXPECT_EQ(platform::createInstance(kTrCatchProgId, _trCatch_dll_cls::iid, object.put()),
+              platform::REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(platform::takeErrorText(), "Class not registered: trCatch2_dll.trCatch_dll_cls");
+    ChildProcess host(binPath("trcatch_probe"), {"post", "1"});
+    EXPECT_EQ(host.wait(), 3);
+}
+
+}  // namespace
+}  // namespace trcatch

@@ -1,0 +1,97 @@
+// Tests of vexa as a process: opening a drawing, the start-up script, commands and Morlang on standard input.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "migrate/hostapi/standin/drawing_file.h"
+#include "migrate/hostapi/standin/tests/vexa_run.h"
+
+namespace vexa {
+namespace {
+
+using testing::readFile;
+using testing::runVexa;
+using testing::TempDir;
+
+const char* kPlan =
+    "VEXA DRAWING 1\n"
+    "linetype 16 \"CONTINUOUS\" \"Solid line\"\n"
+    "linetype 17 \"DASHED\" \"Dashed\"\n"
+    "layer 10 \"0\" color=7 linetype=16\n"
+    "layer 11 \"Walls\" color=1 linetype=16\n"
+    "layer 12 \"Doors\" color=2 linetype=16\n";
+
+TEST(VexaProcess, OpensTheDrawingRunsTheScriptThenStandardInput) {
+    TempDir dir;
+    std::string dwg = dir.write("plan.dwg", kPlan);
+    std::string scr = dir.write("start.scr",
+                                "(princ (strcat \"opened \" (getvar \"DWGNAME\") \"\\n\"))\n"
+                                "-LAYER Color 5 Walls Freeze Doors\n"
+                                "\n"
+                                "(setvar \"CLAYER\" \"Walls\")\n");
+    auto r = runVexa({dwg, "/nologo", "/b", scr}, "SAVEAS\n" + dir.file("out.dwg") + "\nQUIT\n(princ \"never\")\n",
+                     dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("opened plan.dwg\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("never"), std::string::npos) << "QUIT ends the command loop";
+
+    std::string error;
+    auto out = loadDrawing(dir.file("out.dwg"), &error);
+    ASSERT_TRUE(out) << error;
+    EXPECT_EQ(out->findLayer("Walls")->props.colorIndex, 5);
+    EXPECT_TRUE(out->findLayer("Doors")->props.frozen);
+    EXPECT_FALSE(out->findLayer("Walls")->props.frozen);
+    EXPECT_EQ(out->currentLayer(), out->findLayer("Walls")->handle);
+    EXPECT_EQ(readFile(dwg), kPlan) << "the opened file is not touched without SAVE";
+}
+
+TEST(VexaProcess, EndOfInputEndsTheHostAndUnknownCommandsAreReported) {
+    TempDir dir;
+    auto r = runVexa({}, "FROBNICATE\n(getvar \"DWGNAME\")\n(car 5)\n", dir.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("Unknown command \"FROBNICATE\"."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Drawing1.dwg\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; error: bad argument type: consp 5\n"), std::string::npos) << r.out;
+}
+
+TEST(VexaProcess, MorlangCommandFeedsItsArgumentsToCommands) {
+    TempDir dir;
+    std::string dwg = dir.write("plan.dwg", kPlan);
+    auto r = runVexa({dwg}, "(command \"-LAYER\" \"New\" \"A,B\" \"LOck\" \"A\" \"\" \"SAVE\")\nQUIT\n", dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    auto back = loadDrawing(dwg, &error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_NE(back->findLayer("B"), nullptr);
+    EXPECT_TRUE(back->findLayer("A")->props.locked);
+}
+
+TEST(VexaProcess, ABrokenDrawingIsReportedAndTheHostCarriesOn) {
+    TempDir dir;
+    std::string dwg = dir.write("bad.dwg", "VEXA DRAWING 1\nlayer 5 \"A\" color=999\n");
+    auto r = runVexa({dwg}, "(princ (getvar \"DWGNAME\"))\n", dir.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.err.find(dwg + ":2: bad colour \"999\""), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Drawing1.dwg"), std::string::npos);
+}
+
+TEST(VexaProcess, RefusesUnknownOptions) {
+    TempDir dir;
+    auto r = runVexa({"--frob"}, "", dir.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("unknown option --frob"), std::string::npos);
+}
+
+TEST(VexaProcess, ForcedVariablesAndTheSupportPathServeTheScript) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("support"));
+    dir.write("support/helper.lsp", "(defun helper () (strcat \"v=\" (getvar \"VEXAVER\")))\n");
+    auto r = runVexa({"--setvar", "VEXAVER=15.0", "--support", dir.file("support")},
+                     "(load \"helper\")\n(princ (helper))\n(findfile \"nothere.lsp\")\n(setvar \"VEXAVER\" \"1\")\n",
+                     dir.path());
+    EXPECT_NE(r.out.find("v=15.0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; error: variable setting rejected: read-only variable VEXAVER"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace vexa

@@ -1,12 +1,17 @@
 // The host event channel class over a named mutex and a named shared block.
 #include "migrate/tallyrun/catch/trcatch2.h"
 
+#include <thread>
+
 #include "migrate/platform/clock.h"
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/catch/channel_block.h"
 #include "migrate/tallyrun/catch/leftover_block.h"
 
 namespace trcatch {
+namespace {
+constexpr int kQuickTries = 100;
+}
 
 std::string mutexName(std::int32_t id) {
     return std::to_string(id) + "trMut";
@@ -31,7 +36,7 @@ bool trCatch2::acquire(std::int32_t id, int limitMs) {
     useId(id);
     if (!mutex_) mutex_.emplace(mutexName(id));
     const std::int64_t start = platform::clock().nowMs();
-    for (;;) {
+    for (int tries = 1;; ++tries) {
         auto result = mutex_->tryLock();
         if (result == platform::NamedMutex::TryResult::Obtained ||
             result == platform::NamedMutex::TryResult::Abandoned) {
@@ -39,7 +44,13 @@ bool trCatch2::acquire(std::int32_t id, int limitMs) {
         }
         if (result == platform::NamedMutex::TryResult::Failed) return false;
         if (limitMs >= 0 && platform::clock().nowMs() - start >= limitMs) return false;
-        platform::ui().pauseMs(1);
+        // The peer holds the mutex only for a copy of the block: the first tries just give way to it.
+        platform::ui().processEvents();
+        if (tries < kQuickTries) {
+            std::this_thread::yield();
+        } else {
+            platform::ui().pauseMs(1);
+        }
     }
 }
 

@@ -1,0 +1,40 @@
+// Finding the suite's help files beside the program or in the source tree.
+#include "migrate/platform/help_files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "migrate/platform/file_attrs.h"
+
+namespace platform {
+namespace {
+
+std::string programFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? folderOf(std::string(path, static_cast<std::size_t>(n))) : std::string();
+}
+
+}  // namespace
+
+std::string findHelpFile(const std::string& helpFile) {
+    if (helpFile.empty()) return {};
+    if (helpFile.find('/') != std::string::npos) return fileExists(helpFile) ? helpFile : std::string();
+    std::vector<std::string> folders;
+    if (const char* named = std::getenv("MIGRATE_HELP"); named && *named)
+        folders.push_back(std::string(named) + "/");
+    const std::string program = programFolder();
+    if (!program.empty()) {
+        folders.push_back(program);
+        folders.push_back(program + "help/");
+    }
+    folders.push_back(KORVEL_SOURCE_HELP "/");
+    for (const auto& folder : folders) {
+        if (fileExists(folder + helpFile)) return folder + helpFile;
+    }
+    return {};
+}
+
+}  // namespace platform

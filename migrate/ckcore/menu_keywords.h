@@ -1,0 +1,28 @@
+// Keyword tables of the menu scanner: section headers, accelerator modifiers and key names, toolbar words.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace Halyard {
+
+/// Looks up a header line (beginning with "***") by keyword prefix, without regard to case, in the
+/// table's search order. Any other header is a user section.
+int sectionTokenOf(std::string_view header);
+
+/// Flag bit of an accelerator modifier word ("CONTROL", "ALT", "SHIFT", "TOOLBAR", "INTERNAL"), or nullopt.
+std::optional<unsigned> acceleratorModifier(std::string_view word);
+/// Virtual-key code of an accelerator key name ("F1" 112, "PAGEUP" 33, "NUMPAD0" 96); 0 when unknown.
+int acceleratorKeyCode(std::string_view name);
+
+/// Token of a toolbar tool type word ("_TOOLBAR", "_BUTTON", "_FLYOUT", "_CONTROL"), or 0.
+int toolTypeToken(std::string_view word);
+
+/// Classification of a bare toolbar field word: orientation, then visibility/icon word, then control kind.
+struct ToolWord {
+    int token;  // ToolOrientation, ToolAttribute, ControlKind
+    int value;
+};
+std::optional<ToolWord> classifyToolWord(std::string_view word);
+
+}  // namespace Halyard

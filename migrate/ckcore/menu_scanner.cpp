@@ -1,0 +1,826 @@
+// The menu scanner: a hand-written state machine over the character source, one state per section kind.
+#include "migrate/ckcore/menu_scanner.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "migrate/ckcore/menu_keywords.h"
+#include "migrate/platform/text.h"
+
+namespace Halyard {
+namespace {
+
+constexpr std::size_t kMaxIconName = 63;
+
+bool isBlank(int c) {
+    return c == ' ' || c == '\t';
+}
+
+bool isIdentChar(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isLetter(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A decimal number, optionally negative, clamped to the 32-bit range; nullopt when `s` is not one.
+std::optional<int> decimal(std::string_view s) {
+    std::string_view digits = !s.empty() && s[0] == '-' ? s.substr(1) : s;
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    long long n = 0;
+    for (char c : digits) {
+        n = n * 10 + (c - '0');
+        if (n > std::numeric_limits<int>::max()) {
+            n = std::numeric_limits<int>::max();
+            break;
+        }
+    }
+    return static_cast<int>(s[0] == '-' ? -n : n);
+}
+
+std::string_view afterLast(std::string_view s, char c) {
+    std::size_t p = s.rfind(c);
+    return p == std::string_view::npos ? s : s.substr(p + 1);
+}
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && isBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
+    : source_(source), lead_(leadBytes), diag_(diagnostics) {}
+
+int MenuScanner::get() {
+    int c = pushBackCount_ > 0 ? pushBack_[--pushBackCount_] : source_.readChar();
+    if (c == '\n') ++line_;
+    return c;
+}
+
+void MenuScanner::unget(int c) {
+    if (c == kEnd) return;  // the source keeps answering end of input
+    if (pushBackCount_ == pushBack_.size()) {
+        if (!pushBackOverflow_) diag_.report(line_, "Push-back buffer overflow");
+        pushBackOverflow_ = true;
+        return;
+    }
+    pushBack_[pushBackCount_++] = c;
+    if (c == '\n') --line_;
+}
+
+void MenuScanner::ungetText(std::string_view s) {
+    for (auto it = s.rbegin(); it != s.rend(); ++it) unget(static_cast<unsigned char>(*it));
+}
+
+int MenuScanner::peek() {
+    int c = get();
+    unget(c);
+    return c;
+}
+
+TokenValue MenuScanner::store(std::string_view text, int number) {
+    TokenValue v{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(text.size()), number,
+                 tokenLine_};
+    texts_.append(text);
+    return v;
+}
+
+void MenuScanner::recycleTexts(TokenValue* keep) {
+    if (keep == nullptr || keep->length == 0) {
+        texts_.clear();
+        if (keep) keep->offset = 0;
+        return;
+    }
+    texts_.erase(0, keep->offset);
+    texts_.resize(keep->length);
+    keep->offset = 0;
+}
+
+void MenuScanner::appendLexeme(int c) {
+    if (lexeme_.size() + 1 >= kTokenBufferSize) {
+        if (!lexemeOverflow_) diag_.report(line_, "Token buffer overflow");
+        lexemeOverflow_ = true;
+        return;
+    }
+    lexeme_ += static_cast<char>(c);
+}
+
+int MenuScanner::next(TokenValue& value) {
+    value = TokenValue{0, 0, 0, line_};
+    pushBackOverflow_ = false;
+    for (;;) {
+        tokenLine_ = line_;
+        int t = kNoToken;
+        switch (state_) {
+            case State::General:
+            case State::Pop:
+            case State::Image:
+            case State::Accelerators:
+            case State::HelpStrings:
+            case State::Toolbars:
+                t = sectionToken(value);
+                break;
+            case State::ScreenLabel:
+                t = screenLabel(value);
+                break;
+            case State::Comment:
+                t = skipComment();
+                break;
+            case State::ImageLabel:
+                t = imageLabel(value);
+                break;
+            case State::ImageLabelTail:
+                t = imageLabelTail(value);
+                break;
+            case State::AcceleratorLabel:
+                t = acceleratorLabel(value);
+                break;
+            case State::HelpLabel:
+                t = helpLabel(value);
+                break;
+            case State::ToolbarLabel:
+                t = toolbarLabel(value);
+                break;
+            case State::PopLabel:
+                t = popMarker(value);
+                break;
+            case State::PopLabelText:
+                t = popLabelText(value);
+                break;
+            case State::LabelClose:
+                t = labelClose(value);
+                break;
+        }
+        if (t == kNoToken) continue;
+        if (t == '\n') {
+            atLineStart_ = true;
+            tokenOnLine_ = false;
+        } else if (t != 0) {
+            tokenOnLine_ = true;
+        }
+        value.line = tokenLine_;
+        return t;
+    }
+}
+
+// ---- Section states -------------------------------------------------------------------------------------
+
+int MenuScanner::sectionToken(TokenValue& v) {
+    bool lineStart = atLineStart_;
+    atLineStart_ = false;
+    int c = get();
+    if (c == kEnd) return 0;
+    if (lineStart) {
+        if (c == '*') {
+            int c2 = get();
+            if (c2 == '*') return starLine(v);
+            unget(c2);
+        } else if (isBlank(c) || c == '\n') {
+            while (isBlank(c)) c = get();
+            if (c == '\n' || c == kEnd) {
+                unget(c);
+                return tok::BlankLine;
+            }
+        } else if (isIdentChar(c)) {
+            return nameTagOrMacro(c, v);
+        }
+    }
+    while (isBlank(c)) c = get();
+    switch (c) {
+        case kEnd:
+            return 0;
+        case '\n':
+            return '\n';
+        case '[':
+            return beginLabel();
+        case ';':
+            if (peek() == '|') {
+                get();
+                skipBlockComment();
+                return kNoToken;
+            }
+            break;
+        case '/':
+            if (peek() == '/') {
+                skipLineComment(!tokenOnLine_);
+                return kNoToken;
+            }
+            break;
+        default:
+            break;
+    }
+    beginLexeme();
+    return macro(c, v);
+}
+
+int MenuScanner::starLine(TokenValue& v) {
+    beginLexeme();
+    appendLexeme('*');
+    appendLexeme('*');
+    int c;
+    while ((c = get()) != '\n' && c != kEnd) appendLexeme(c);
+    unget(c);
+    std::string_view line = lexeme_;
+
+    if (line.size() >= 3 && line[2] == '*') {
+        int token = sectionTokenOf(line);
+        if (token == tok::CommentSection) {
+            sectionState_ = State::General;
+            state_ = State::Comment;
+            return kNoToken;
+        }
+        switch (token) {
+            case tok::ImageSection:
+                sectionState_ = State::Image;
+                break;
+            case tok::PopSection:
+                sectionState_ = State::Pop;
+                break;
+            case tok::AcceleratorsSection:
+                sectionState_ = State::Accelerators;
+                break;
+            case tok::HelpStringsSection:
+                sectionState_ = State::HelpStrings;
+                break;
+            case tok::ToolbarsSection:
+                sectionState_ = State::Toolbars;
+                break;
+            default:
+                sectionState_ = State::General;
+                break;
+        }
+        state_ = sectionState_;
+        std::string_view value =
+            token == tok::MenuGroup ? line.substr(line.find('=') + 1) : afterLast(line, '*');
+        v = store(value);
+        return token;
+    }
+
+    if (platform::istartsWith(line, "**comment")) {
+        state_ = State::Comment;  // back to the current section afterwards
+        return kNoToken;
+    }
+    // `**name n`: a name, blanks, a decimal number and the line end.
+    std::size_t blank = line.find_first_of(" \t");
+    if (blank != std::string_view::npos) {
+        std::string_view rest = trimRight(line.substr(blank));
+        std::size_t digits = rest.find_first_not_of(" \t");
+        if (digits != std::string_view::npos && rest[digits] != '-') {
+            if (auto n = decimal(rest.substr(digits))) {
+                v = store(afterLast(line.substr(0, blank), '*'), *n);
+                return tok::SubSectionLine;
+            }
+        }
+    }
+    v = store(trimRight(afterLast(line, '*')));
+    return tok::SubSection;
+}
+
+int MenuScanner::nameTagOrMacro(int c, TokenValue& v) {
+    beginLexeme();
+    while (isIdentChar(c)) {
+        appendLexeme(c);
+        c = get();
+    }
+    std::size_t identLength = lexeme_.size();
+    while (isBlank(c)) {
+        appendLexeme(c);
+        c = get();
+    }
+    if (c == '[') {
+        unget(c);
+        v = store(std::string_view(lexeme_).substr(0, identLength));
+        return tok::NameTag;
+    }
+    return macro(c, v);  // the whole line, from its start, is macro text
+}
+
+int MenuScanner::macro(int c, TokenValue& v) {
+    // The lexeme may already hold the beginning of the line.
+    while (c != '\n' && c != kEnd) {
+        appendLexeme(c);
+        c = get();
+    }
+    unget(c);
+    if (lexeme_.empty() || lexeme_.back() != '+') {
+        v = store(lexeme_);
+        return tok::Macro;
+    }
+    // A continued macro: each line ending with `+` is collected without its `+`.
+    std::string collected;
+    for (;;) {
+        bool continues = !lexeme_.empty() && lexeme_.back() == '+';
+        std::string_view part = continues ? std::string_view(lexeme_).substr(0, lexeme_.size() - 1) : lexeme_;
+        if (collected.size() + part.size() >= kLabelBufferSize) return labelOverflow();
+        collected.append(part);
+        if (!continues) break;
+        get();  // the line end between the parts
+        beginLexeme();
+        while ((c = get()) != '\n' && c != kEnd) appendLexeme(c);
+        unget(c);
+        if (c == kEnd && lexeme_.empty()) break;
+    }
+    v = store(collected);
+    return tok::Macro;
+}
+
+int MenuScanner::skipComment() {
+    for (;;) {
+        int c = get();
+        if (c == kEnd) return 0;
+        if (c != '\n') continue;
+        int a = get();
+        int b = get();
+        unget(b);
+        unget(a);
+        if (a == '*' && b == '*') {
+            state_ = sectionState_;
+            atLineStart_ = true;
+            return kNoToken;
+        }
+    }
+}
+
+void MenuScanner::skipBlockComment() {
+    int prev = 0;
+    for (;;) {
+        int c = get();
+        if (c == kEnd) {
+            diag_.report(line_, "end of file in comment");
+            return;
+        }
+        if (prev == '|' && c == ';') return;
+        prev = c;
+    }
+}
+
+void MenuScanner::skipLineComment(bool wholeLine) {
+    int c;
+    while ((c = get()) != '\n' && c != kEnd) {
+    }
+    if (wholeLine && c == '\n') {
+        atLineStart_ = true;  // the line yields no token at all
+        return;
+    }
+    unget(c);
+}
+
+void MenuScanner::skipRestOfLine() {
+    int c;
+    while ((c = get()) != '\n' && c != kEnd) {
+    }
+    unget(c);
+}
+
+// ---- Labels ---------------------------------------------------------------------------------------------
+
+int MenuScanner::beginLabel() {
+    closeValue_ = 0;
+    switch (sectionState_) {
+        case State::Pop:
+            state_ = State::PopLabel;
+            break;
+        case State::Image:
+            state_ = State::ImageLabel;
+            break;
+        case State::Accelerators:
+            state_ = State::AcceleratorLabel;
+            break;
+        case State::HelpStrings:
+            state_ = State::HelpLabel;
+            break;
+        case State::Toolbars:
+            state_ = State::ToolbarLabel;
+            break;
+        default:
+            state_ = State::ScreenLabel;
+            break;
+    }
+    return tok::BeginLabel;
+}
+
+bool MenuScanner::readTrailBytes(int lead, std::string& out, bool imageLabel) {
+    out += static_cast<char>(lead);
+    bool doubleByte = lead_.kind() != LeadBytes::Kind::Utf8;
+    for (int i = lead_.trailCount(static_cast<unsigned char>(lead)); i > 0; --i) {
+        int t = get();
+        if (doubleByte && (t == '\n' || t == kEnd)) {
+            unget(t);
+            if (t == '\n') {
+                diag_.report(line_,
+                             imageLabel ? "End of line in kanji image label" : "End of line in kanji label");
+            } else {
+                diag_.report(line_,
+                             imageLabel ? "End of file in kanji image label" : "End of file in kanji label");
+            }
+            return false;
+        }
+        if (t == kEnd || !lead_.acceptsTrail(static_cast<unsigned char>(t))) {
+            unget(t);  // not a complete character; the bytes stand on their own
+            return true;
+        }
+        out += static_cast<char>(t);
+    }
+    return true;
+}
+
+MenuScanner::TextEnd MenuScanner::readLabelText(std::string& out, bool tabEscape, bool imageLabel) {
+    std::string ch;
+    for (;;) {
+        int c = get();
+        if (c == ']' || c == '\n' || c == kEnd) {
+            unget(c);
+            return TextEnd::Ok;
+        }
+        ch.clear();
+        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+            if (!readTrailBytes(c, ch, imageLabel)) return TextEnd::Kanji;
+        } else if (tabEscape && c == '\\' && peek() == 't') {
+            get();
+            ch += '\t';
+        } else {
+            ch = static_cast<char>(c);
+        }
+        if (out.size() + ch.size() >= kLabelBufferSize) return TextEnd::Overflow;
+        out += ch;
+    }
+}
+
+int MenuScanner::labelOverflow() {
+    diag_.report(line_, "Maximum buffer size reached.");
+    skipRestOfLine();
+    state_ = sectionState_;
+    return tok::ScanError;
+}
+
+int MenuScanner::labelClose(TokenValue& v) {
+    int c = get();
+    if (c == kEnd) return 0;
+    endLabelState();
+    if (c == ']') {
+        v = store({}, static_cast<int>(closeValue_));
+        return tok::EndLabel;
+    }
+    unget(c);  // the line ended inside the label
+    return kNoToken;
+}
+
+int MenuScanner::screenLabel(TokenValue& v) {
+    std::string text;
+    switch (readLabelText(text, false, false)) {
+        case TextEnd::Overflow:
+            return labelOverflow();
+        case TextEnd::Kanji:
+            endLabelState();
+            return tok::ScanError;
+        case TextEnd::Ok:
+            break;
+    }
+    state_ = State::LabelClose;
+    if (text.empty()) return kNoToken;
+    v = store(text);
+    return tok::ItemString;
+}
+
+int MenuScanner::popMarker(TokenValue& v) {
+    int c = get();
+    switch (c) {
+        case kEnd:
+            return 0;
+        case ']':
+            endLabelState();
+            return tok::EndLabel;
+        case '\n':
+            unget(c);
+            endLabelState();
+            return kNoToken;
+        case '-': {
+            int d = get();
+            if (d == '-') return tok::ItemSeparator;
+            if (d == '>') return tok::BeginHier;
+            unget(d);
+            break;
+        }
+        case '<': {
+            int d = get();
+            if (d == '-') return tok::EndHier;
+            unget(d);
+            break;
+        }
+        case '~':
+            return tok::ItemGray;
+        case '!':
+        case '/': {
+            int d = get();
+            if (d != kEnd && d != '\n' && d != ']' && lead_.trailCount(static_cast<unsigned char>(d)) == 0) {
+                char ch = static_cast<char>(d);
+                v = store(std::string_view(&ch, 1), d);
+                return c == '!' ? tok::ItemMark : tok::ItemMnemonic;
+            }
+            unget(d);
+            break;
+        }
+        case '^': {
+            std::string name;
+            int d;
+            while ((d = get()) != '^' && d != ']' && d != '\n' && d != kEnd && name.size() <= kMaxIconName) {
+                name += static_cast<char>(d);
+            }
+            if (d == '^' && !name.empty() && name.size() <= kMaxIconName) {
+                v = store(name);
+                return tok::ItemIcon;
+            }
+            unget(d);
+            ungetText(name);
+            break;
+        }
+        case '$':
+            if (peek() == '(') {
+                unget(c);  // both characters stay part of the label text
+                state_ = State::PopLabelText;
+                return tok::ItemDiesel;
+            }
+            break;
+        default:
+            break;
+    }
+    unget(c);
+    state_ = State::PopLabelText;
+    return kNoToken;
+}
+
+int MenuScanner::popLabelText(TokenValue& v) {
+    std::string text;
+    switch (readLabelText(text, true, false)) {
+        case TextEnd::Overflow:
+            return labelOverflow();
+        case TextEnd::Kanji:
+            endLabelState();
+            return tok::ScanError;
+        case TextEnd::Ok:
+            break;
+    }
+    state_ = State::LabelClose;
+    if (text.empty()) return kNoToken;
+    v = store(text);
+    return tok::ItemString;
+}
+
+int MenuScanner::helpLabel(TokenValue& v) {
+    std::string text;
+    switch (readLabelText(text, false, false)) {
+        case TextEnd::Overflow:
+            return labelOverflow();
+        case TextEnd::Kanji:
+            endLabelState();
+            return tok::ScanError;
+        case TextEnd::Ok:
+            break;
+    }
+    state_ = State::LabelClose;
+    v = store(text);
+    return tok::HelpString;
+}
+
+// Image labels: `[blank]`, `[lib(slide,label)]`, `[lib(slide)]`, `[slide,label]`, `[slide]`, `[ label]`.
+int MenuScanner::imageLabel(TokenValue&) {
+    std::string text;
+    switch (readLabelText(text, false, true)) {
+        case TextEnd::Overflow:
+            return labelOverflow();
+        case TextEnd::Kanji:
+            endLabelState();
+            return tok::ScanError;
+        case TextEnd::Ok:
+            break;
+    }
+    imageTokens_.clear();
+    imageTokenNext_ = 0;
+    std::string_view s = text;
+    bool closed = peek() == ']';
+    if (closed && !s.empty() && isBlank(static_cast<unsigned char>(s[0]))) {
+        imageTokens_.push_back({tok::BlankILabelText, std::string(s.substr(1))});
+    } else if (closed && platform::iequals(s, "blank")) {
+        imageTokens_.push_back({tok::BlankIcon, std::string(s)});
+    } else if (closed && !s.empty()) {
+        std::size_t open = s.find('(');
+        std::size_t comma = s.find(',');
+        if (open != std::string_view::npos && (comma == std::string_view::npos || open < comma)) {
+            std::string_view lib = s.substr(0, open);
+            std::string_view inner = s.substr(open + 1);
+            if (!lib.empty() && !inner.empty() && inner.back() == ')') {
+                inner.remove_suffix(1);
+                std::size_t c = inner.find(',');
+                std::string_view slide = inner.substr(0, c);
+                if (!slide.empty() && slide.find_first_of("()") == std::string_view::npos) {
+                    imageTokens_.push_back({tok::SlideLib, std::string(lib)});
+                    imageTokens_.push_back({tok::SlideName, std::string(slide)});
+                    if (c != std::string_view::npos)
+                        imageTokens_.push_back({tok::ILabelText, std::string(inner.substr(c + 1))});
+                }
+            }
+        } else {
+            std::string_view slide = s.substr(0, comma);
+            if (!slide.empty() && slide.find(')') == std::string_view::npos) {
+                imageTokens_.push_back({tok::SlideName, std::string(slide)});
+                if (comma != std::string_view::npos)
+                    imageTokens_.push_back({tok::ILabelText, std::string(s.substr(comma + 1))});
+            }
+        }
+    }
+    if (imageTokens_.empty()) {
+        diag_.report(line_, "Image section parsing error");
+        endLabelState();
+        if (closed) get();  // the `]`
+        return tok::ScanError;
+    }
+    state_ = State::ImageLabelTail;
+    return kNoToken;
+}
+
+int MenuScanner::imageLabelTail(TokenValue& v) {
+    if (imageTokenNext_ == imageTokens_.size()) {
+        state_ = State::LabelClose;
+        return kNoToken;
+    }
+    const Pending& p = imageTokens_[imageTokenNext_++];
+    v = store(p.text);
+    return p.token;
+}
+
+// Accelerator labels: `[CONTROL+SHIFT+"S"]`, `["F1"]`.
+int MenuScanner::acceleratorLabel(TokenValue& v) {
+    int c = get();
+    while (isBlank(c)) c = get();
+    if (c == kEnd) return 0;
+    if (c == '\n') {
+        unget(c);
+        endLabelState();
+        return kNoToken;
+    }
+    if (c == ']') {
+        endLabelState();
+        v = store({}, static_cast<int>(closeValue_));
+        return tok::EndLabel;
+    }
+    if (c == '"') {
+        // The key runs up to the quote that is followed by `]`; that quote and the `]` end the label.
+        std::string key;
+        for (;;) {
+            int d = get();
+            if (d == '\n' || d == kEnd) {
+                unget(d);
+                endLabelState();
+                return tok::ScanError;
+            }
+            if (d == '"' && peek() == ']') break;
+            if (key.size() + 1 >= kTokenBufferSize) {
+                diag_.report(line_, "Token buffer overflow");
+                skipRestOfLine();
+                endLabelState();
+                return tok::ScanError;
+            }
+            key += static_cast<char>(d);
+        }
+        state_ = State::LabelClose;
+        if (key.empty()) return tok::ScanError;
+        std::string upper = platform::toUpper(key);
+        int code;
+        if (key.size() == 1) {
+            code = static_cast<unsigned char>(upper[0]);
+        } else {
+            code = acceleratorKeyCode(upper);
+            closeValue_ |= accelflag::KeyName;
+        }
+        v = store(upper, code);
+        return tok::AccelChar;
+    }
+    if (isLetter(c)) {
+        beginLexeme();
+        while (isIdentChar(c)) {
+            appendLexeme(c);
+            c = get();
+        }
+        if (c == '+') {
+            if (auto bit = acceleratorModifier(lexeme_)) {
+                closeValue_ |= *bit;
+                return kNoToken;
+            }
+        } else {
+            unget(c);
+        }
+        return tok::ScanError;
+    }
+    char message[48];
+    std::snprintf(message, sizeof message, "Lex -- Unknown character %x", static_cast<unsigned>(c));
+    diag_.report(line_, message);
+    return kNoToken;
+}
+
+// Toolbar labels: `[_Toolbar("Draw", _Floating, _Show, 0, 100, 1)]`, `[_Button("Line", "I16", "I24")]`,
+// `[--]`.
+int MenuScanner::toolbarLabel(TokenValue& v) {
+    int c = get();
+    while (isBlank(c)) c = get();
+    switch (c) {
+        case kEnd:
+            return 0;
+        case '\n':
+            unget(c);
+            endLabelState();
+            return kNoToken;
+        case ']':
+            endLabelState();
+            return tok::EndLabel;
+        case '"':
+            return quotedToolField(v);
+        case '-':
+            if (peek() == '-') {
+                get();
+                return tok::ToolSeparator;
+            }
+            break;
+        default:
+            break;
+    }
+    return toolbarWord(c, v);
+}
+
+int MenuScanner::quotedToolField(TokenValue& v) {
+    // The field ends at a quote followed (after blanks) by `,` or `)`; any other quote is text.
+    beginLexeme();
+    std::string ch;
+    for (;;) {
+        int c = get();
+        if (c == '\n' || c == kEnd) {
+            unget(c);
+            return tok::ScanError;
+        }
+        if (c == '"') {
+            std::string blanks;
+            int d = get();
+            while (isBlank(d)) {
+                blanks += static_cast<char>(d);
+                d = get();
+            }
+            if (d == ',' || d == ')') {
+                v = store(lexeme_);
+                return tok::ToolLabelString;
+            }
+            unget(d);
+            ungetText(blanks);
+            appendLexeme(c);
+            continue;
+        }
+        ch.clear();
+        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+            if (!readTrailBytes(c, ch, false)) return tok::ScanError;
+        } else {
+            ch = static_cast<char>(c);
+        }
+        for (char b : ch) appendLexeme(static_cast<unsigned char>(b));
+    }
+}
+
+int MenuScanner::toolbarWord(int c, TokenValue& v) {
+    beginLexeme();
+    std::string ch;
+    while (c != ',' && c != ')' && c != '(' && c != ']' && c != '\n' && c != kEnd) {
+        ch.clear();
+        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+            if (!readTrailBytes(c, ch, false)) return tok::ScanError;
+        } else {
+            ch = static_cast<char>(c);
+        }
+        for (char b : ch) appendLexeme(static_cast<unsigned char>(b));
+        c = get();
+    }
+    std::string_view word = trimRight(lexeme_);
+    if (c == '(') {
+        int token = toolTypeToken(word);
+        return token != 0 ? token : tok::ScanError;
+    }
+    if (c != ',' && c != ')') {
+        unget(c);
+        return tok::ScanError;
+    }
+    if (auto n = decimal(word)) {
+        v = store(word, *n);
+        return tok::ToolLabelNumeric;
+    }
+    if (auto w = classifyToolWord(word)) {
+        v = store(word, w->value);
+        return w->token;
+    }
+    v = store(word);
+    return tok::ToolLabelString;
+}
+
+}  // namespace Halyard

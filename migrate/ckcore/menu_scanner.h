@@ -1,0 +1,140 @@
+// The menu scanner: turns the characters of a menu file into the parser's tokens, section by section.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "migrate/ckcore/char_source.h"
+#include "migrate/ckcore/code_page.h"
+#include "migrate/ckcore/diagnostics.h"
+
+namespace Halyard {
+
+/// The value of a token: its text (kept by the scanner, see MenuScanner::text), a number and the line
+/// the token begins on. Plain data, so that the parser's value stack can copy it freely.
+struct TokenValue {
+    std::uint32_t offset;
+    std::uint32_t length;
+    std::int32_t number;
+    std::int32_t line;
+};
+
+class MenuScanner {
+  public:
+    static constexpr std::size_t kTokenBufferSize = 3072;     // longest lexeme + 1
+    static constexpr std::size_t kPushBackBufferSize = 3072;  // characters that can be pushed back
+    static constexpr std::size_t kLabelBufferSize = 2048;     // longest label or continued macro + 1
+
+    /// Start conditions. Every section state also has a beginning-of-line variant (atLineStart_).
+    enum class State {
+        General,
+        ScreenLabel,
+        Comment,
+        Image,
+        ImageLabel,
+        ImageLabelTail,
+        Accelerators,
+        AcceleratorLabel,
+        HelpStrings,
+        HelpLabel,
+        Toolbars,
+        ToolbarLabel,
+        Pop,
+        PopLabel,
+        PopLabelText,
+        LabelClose,
+    };
+
+    MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics);
+
+    /// The next token code (0 at end of input) and its value.
+    int next(TokenValue& value);
+    /// The text of a token value; valid until recycleTexts.
+    std::string_view text(const TokenValue& value) const {
+        return std::string_view(texts_).substr(value.offset, value.length);
+    }
+    /// Forgets the texts of all tokens but `keep` (the parser's look-ahead, or null), whose value is moved.
+    void recycleTexts(TokenValue* keep);
+    /// The line being read, from 1.
+    int line() const { return line_; }
+    State state() const { return state_; }
+
+  private:
+    static constexpr int kNoToken = -2;
+    static constexpr int kEnd = CharSource::kEnd;
+
+    int get();
+    void unget(int c);
+    void ungetText(std::string_view s);
+    int peek();
+
+    TokenValue store(std::string_view text, int number = 0);
+    void beginLexeme() {
+        lexeme_.clear();
+        lexemeOverflow_ = false;
+    }
+    void appendLexeme(int c);
+
+    int sectionToken(TokenValue& v);
+    int starLine(TokenValue& v);
+    int nameTagOrMacro(int c, TokenValue& v);
+    int macro(int c, TokenValue& v);
+    int beginLabel();
+    int screenLabel(TokenValue& v);
+    int popMarker(TokenValue& v);
+    int popLabelText(TokenValue& v);
+    int helpLabel(TokenValue& v);
+    int imageLabel(TokenValue& v);
+    int imageLabelTail(TokenValue& v);
+    int acceleratorLabel(TokenValue& v);
+    int toolbarLabel(TokenValue& v);
+    int toolbarWord(int c, TokenValue& v);
+    int quotedToolField(TokenValue& v);
+    int labelClose(TokenValue& v);
+    int skipComment();
+    void skipBlockComment();
+    void skipLineComment(bool wholeLine);
+    void skipRestOfLine();
+
+    enum class TextEnd { Ok, Overflow, Kanji };
+    /// Reads label text up to `]` or the line end (both left unread), keeping multi-byte characters whole.
+    TextEnd readLabelText(std::string& out, bool tabEscape, bool imageLabel);
+    /// Reads the trail bytes of the character led by `lead` into `out`. False after a kanji diagnostic.
+    bool readTrailBytes(int lead, std::string& out, bool imageLabel);
+    /// Reports an overlong label, skips the rest of the line and returns the error token.
+    int labelOverflow();
+    /// Leaves a label state for the section state.
+    void endLabelState() { state_ = sectionState_; }
+
+    CharSource& source_;
+    LeadBytes lead_;
+    Diagnostics& diag_;
+
+    State state_ = State::General;
+    State sectionState_ = State::General;  // the state labels and comments return to
+    bool atLineStart_ = true;
+    bool tokenOnLine_ = false;  // a token was returned on this line (a `//` comment then keeps the line end)
+    int line_ = 1;
+    int tokenLine_ = 1;
+    std::uint32_t closeValue_ = 0;  // value of the end-label token (accelerator modifier flags)
+
+    std::array<int, kPushBackBufferSize> pushBack_{};
+    std::size_t pushBackCount_ = 0;
+    bool pushBackOverflow_ = false;  // reported once per token
+
+    std::string lexeme_;
+    bool lexemeOverflow_ = false;
+    std::string texts_;
+
+    struct Pending {
+        int token;
+        std::string text;
+    };
+    std::vector<Pending> imageTokens_;  // tokens of an image label still to return, in order
+    std::size_t imageTokenNext_ = 0;
+};
+
+}  // namespace Halyard

@@ -53,7 +53,39 @@ std::string_view trimRight(std::string_view s) {
     return s;
 }
 
+template <class Key, class Value, std::size_t N>
+Value lookup(const std::pair<Key, Value> (&table)[N], Key key, Value fallback) {
+    for (const auto& [k, v] : table) {
+        if (k == key) return v;
+    }
+    return fallback;
+}
+
 }  // namespace
+
+// The section state a header selects; headers not listed select the general state.
+MenuScanner::State MenuScanner::sectionStateOf(int headerToken) {
+    constexpr std::pair<int, State> kStates[] = {
+        {tok::ImageSection, State::Image},
+        {tok::PopSection, State::Pop},
+        {tok::AcceleratorsSection, State::Accelerators},
+        {tok::HelpStringsSection, State::HelpStrings},
+        {tok::ToolbarsSection, State::Toolbars},
+    };
+    return lookup(kStates, headerToken, State::General);
+}
+
+// The label state a `[` enters in a section state; labels elsewhere are screen labels.
+MenuScanner::State MenuScanner::labelStateOf(State section) {
+    constexpr std::pair<State, State> kStates[] = {
+        {State::Pop, State::PopLabel},
+        {State::Image, State::ImageLabel},
+        {State::Accelerators, State::AcceleratorLabel},
+        {State::HelpStrings, State::HelpLabel},
+        {State::Toolbars, State::ToolbarLabel},
+    };
+    return lookup(kStates, section, State::ScreenLabel);
+}
 
 MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
     : source_(source), lead_(leadBytes), diag_(diagnostics) {}
@@ -128,13 +160,13 @@ int MenuScanner::next(TokenValue& value) {
                 t = sectionToken(value);
                 break;
             case State::ScreenLabel:
-                t = screenLabel(value);
+                t = labelText(value, tok::ItemString, false, false);
                 break;
             case State::Comment:
                 t = skipComment();
                 break;
             case State::ImageLabel:
-                t = imageLabel(value);
+                t = imageLabel();
                 break;
             case State::ImageLabelTail:
                 t = imageLabelTail(value);
@@ -143,7 +175,7 @@ int MenuScanner::next(TokenValue& value) {
                 t = acceleratorLabel(value);
                 break;
             case State::HelpLabel:
-                t = helpLabel(value);
+                t = labelText(value, tok::HelpString, false, true);
                 break;
             case State::ToolbarLabel:
                 t = toolbarLabel(value);
@@ -152,7 +184,7 @@ int MenuScanner::next(TokenValue& value) {
                 t = popMarker(value);
                 break;
             case State::PopLabelText:
-                t = popLabelText(value);
+                t = labelText(value, tok::ItemString, true, false);
                 break;
             case State::LabelClose:
                 t = labelClose(value);
@@ -236,26 +268,7 @@ int MenuScanner::starLine(TokenValue& v) {
             state_ = State::Comment;
             return kNoToken;
         }
-        switch (token) {
-            case tok::ImageSection:
-                sectionState_ = State::Image;
-                break;
-            case tok::PopSection:
-                sectionState_ = State::Pop;
-                break;
-            case tok::AcceleratorsSection:
-                sectionState_ = State::Accelerators;
-                break;
-            case tok::HelpStringsSection:
-                sectionState_ = State::HelpStrings;
-                break;
-            case tok::ToolbarsSection:
-                sectionState_ = State::Toolbars;
-                break;
-            default:
-                sectionState_ = State::General;
-                break;
-        }
+        sectionState_ = sectionStateOf(token);
         state_ = sectionState_;
         std::string_view value =
             token == tok::MenuGroup ? line.substr(line.find('=') + 1) : afterLast(line, '*');
@@ -383,26 +396,7 @@ void MenuScanner::skipRestOfLine() {
 
 int MenuScanner::beginLabel() {
     closeValue_ = 0;
-    switch (sectionState_) {
-        case State::Pop:
-            state_ = State::PopLabel;
-            break;
-        case State::Image:
-            state_ = State::ImageLabel;
-            break;
-        case State::Accelerators:
-            state_ = State::AcceleratorLabel;
-            break;
-        case State::HelpStrings:
-            state_ = State::HelpLabel;
-            break;
-        case State::Toolbars:
-            state_ = State::ToolbarLabel;
-            break;
-        default:
-            state_ = State::ScreenLabel;
-            break;
-    }
+    state_ = labelStateOf(sectionState_);
     return tok::BeginLabel;
 }
 
@@ -431,24 +425,27 @@ bool MenuScanner::readTrailBytes(int lead, std::string& out, bool imageLabel) {
     return true;
 }
 
-MenuScanner::TextEnd MenuScanner::readLabelText(std::string& out, bool tabEscape, bool imageLabel) {
+std::optional<int> MenuScanner::readLabelText(std::string& out, bool tabEscape, bool imageLabel) {
     std::string ch;
     for (;;) {
         int c = get();
         if (c == ']' || c == '\n' || c == kEnd) {
             unget(c);
-            return TextEnd::Ok;
+            return std::nullopt;
         }
         ch.clear();
         if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
-            if (!readTrailBytes(c, ch, imageLabel)) return TextEnd::Kanji;
+            if (!readTrailBytes(c, ch, imageLabel)) {
+                endLabelState();
+                return tok::ScanError;
+            }
         } else if (tabEscape && c == '\\' && peek() == 't') {
             get();
             ch += '\t';
         } else {
             ch = static_cast<char>(c);
         }
-        if (out.size() + ch.size() >= kLabelBufferSize) return TextEnd::Overflow;
+        if (out.size() + ch.size() >= kLabelBufferSize) return labelOverflow();
         out += ch;
     }
 }
@@ -472,21 +469,13 @@ int MenuScanner::labelClose(TokenValue& v) {
     return kNoToken;
 }
 
-int MenuScanner::screenLabel(TokenValue& v) {
+int MenuScanner::labelText(TokenValue& v, int token, bool tabEscape, bool keepEmpty) {
     std::string text;
-    switch (readLabelText(text, false, false)) {
-        case TextEnd::Overflow:
-            return labelOverflow();
-        case TextEnd::Kanji:
-            endLabelState();
-            return tok::ScanError;
-        case TextEnd::Ok:
-            break;
-    }
+    if (auto error = readLabelText(text, tabEscape, false)) return *error;
     state_ = State::LabelClose;
-    if (text.empty()) return kNoToken;
+    if (text.empty() && !keepEmpty) return kNoToken;
     v = store(text);
-    return tok::ItemString;
+    return token;
 }
 
 int MenuScanner::popMarker(TokenValue& v) {
@@ -556,51 +545,10 @@ int MenuScanner::popMarker(TokenValue& v) {
     return kNoToken;
 }
 
-int MenuScanner::popLabelText(TokenValue& v) {
-    std::string text;
-    switch (readLabelText(text, true, false)) {
-        case TextEnd::Overflow:
-            return labelOverflow();
-        case TextEnd::Kanji:
-            endLabelState();
-            return tok::ScanError;
-        case TextEnd::Ok:
-            break;
-    }
-    state_ = State::LabelClose;
-    if (text.empty()) return kNoToken;
-    v = store(text);
-    return tok::ItemString;
-}
-
-int MenuScanner::helpLabel(TokenValue& v) {
-    std::string text;
-    switch (readLabelText(text, false, false)) {
-        case TextEnd::Overflow:
-            return labelOverflow();
-        case TextEnd::Kanji:
-            endLabelState();
-            return tok::ScanError;
-        case TextEnd::Ok:
-            break;
-    }
-    state_ = State::LabelClose;
-    v = store(text);
-    return tok::HelpString;
-}
-
 // Image labels: `[blank]`, `[lib(slide,label)]`, `[lib(slide)]`, `[slide,label]`, `[slide]`, `[ label]`.
-int MenuScanner::imageLabel(TokenValue&) {
+int MenuScanner::imageLabel() {
     std::string text;
-    switch (readLabelText(text, false, true)) {
-        case TextEnd::Overflow:
-            return labelOverflow();
-        case TextEnd::Kanji:
-            endLabelState();
-            return tok::ScanError;
-        case TextEnd::Ok:
-            break;
-    }
+    if (auto error = readLabelText(text, false, true)) return *error;
     imageTokens_.clear();
     imageTokenNext_ = 0;
     std::string_view s = text;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ class MenuScanner {
     static constexpr int kNoToken = -2;
     static constexpr int kEnd = CharSource::kEnd;
 
+    static State sectionStateOf(int headerToken);
+    static State labelStateOf(State section);
+
     int get();
     void unget(int c);
     void ungetText(std::string_view s);
@@ -83,11 +87,11 @@ class MenuScanner {
     int nameTagOrMacro(int c, TokenValue& v);
     int macro(int c, TokenValue& v);
     int beginLabel();
-    int screenLabel(TokenValue& v);
+    /// Label text as one `token` (screen, pop-up and help labels); an empty text gives no token unless
+    /// `keepEmpty`.
+    int labelText(TokenValue& v, int token, bool tabEscape, bool keepEmpty);
     int popMarker(TokenValue& v);
-    int popLabelText(TokenValue& v);
-    int helpLabel(TokenValue& v);
-    int imageLabel(TokenValue& v);
+    int imageLabel();
     int imageLabelTail(TokenValue& v);
     int acceleratorLabel(TokenValue& v);
     int toolbarLabel(TokenValue& v);
@@ -99,9 +103,9 @@ class MenuScanner {
     void skipLineComment(bool wholeLine);
     void skipRestOfLine();
 
-    enum class TextEnd { Ok, Overflow, Kanji };
     /// Reads label text up to `]` or the line end (both left unread), keeping multi-byte characters whole.
-    TextEnd readLabelText(std::string& out, bool tabEscape, bool imageLabel);
+    /// After a lexical error (reported), the error token to return.
+    std::optional<int> readLabelText(std::string& out, bool tabEscape, bool imageLabel);
     /// Reads the trail bytes of the character led by `lead` into `out`. False after a kanji diagnostic.
     bool readTrailBytes(int lead, std::string& out, bool imageLabel);
     /// Reports an overlong label, skips the rest of the line and returns the error token.

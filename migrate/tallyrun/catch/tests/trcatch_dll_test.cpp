@@ -39,6 +39,7 @@ class TrCatchComponent : public ::testing::Test {
         platform::setUi(nullptr);
         platform::setClock(nullptr);
         removeHostChannel(getpid());
+        for (pid_t host : hosts_) removeHostChannel(host);
         std::filesystem::remove_all(folder_);
     }
     void registerComponent() {
@@ -58,12 +59,15 @@ class TrCatchComponent : public ::testing::Test {
     }
 
     std::string folder_;
+    std::vector<pid_t> hosts_;  // processes whose channel is removed afterwards
     platform::ScriptedUi ui_;
 };
 
 TEST_F(TrCatchComponent, HundredFiftyMessagesFromAnotherProcessArriveInOrderOnce) {
     registerComponent();
     ChildProcess writer(binPath("trcatch_probe"), {"post", "150"});
+    const pid_t writerId = writer.pid();
+    hosts_.push_back(writerId);
     for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.readLine(), "posted " + std::to_string(i));
     // The block is full: the 101st waits for the reader.
     EXPECT_EQ(writer.readLine(1500), "");
@@ -72,7 +76,7 @@ TEST_F(TrCatchComponent, HundredFiftyMessagesFromAnotherProcessArriveInOrderOnce
     std::vector<std::string> received;
     for (int second = 0; second < 40 && received.size() < 150; ++second) {
         std::vector<std::string> types, texts;
-        int last = reader.MessageGet(writer.pid(), types, texts);
+        int last = reader.MessageGet(writerId, types, texts);
         for (int i = 0; i <= last; ++i) {
             EXPECT_EQ(types[i], "log");
             received.push_back(texts[i]);
@@ -86,7 +90,6 @@ TEST_F(TrCatchComponent, HundredFiftyMessagesFromAnotherProcessArriveInOrderOnce
     for (int i = 0; i < 150; ++i) EXPECT_EQ(received[i], "message " + std::to_string(i));
     for (int i = 100; i < 150; ++i) EXPECT_EQ(writer.readLine(), "posted " + std::to_string(i));
     EXPECT_EQ(writer.wait(), 0);
-    removeHostChannel(writer.pid());
 }
 
 TEST_F(TrCatchComponent, ObjectNamesItsProcessAndScriptAndDeletesTheScript) {

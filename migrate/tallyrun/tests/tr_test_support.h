@@ -12,6 +12,7 @@
 #include <string>
 
 #include "migrate/platform/scripted_ui.h"
+#include "migrate/tallyrun/qzt_net.h"
 
 namespace tallyrun::testing {
 
@@ -54,16 +55,24 @@ inline std::string builtProgram(const std::string& name) {
     return std::string(dir ? dir : ".") + "/" + name;
 }
 
-/// A test with its own folder, its own registry store inside it and scripted message boxes.
+/// A test with its own folder, its own registry store inside it, empty network tables (or those it writes
+/// into `mounts` and `shares`) and scripted message boxes.
 class IsolatedTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("MIGRATE_REGISTRY", (tmp / "registry").c_str(), 1);
+        ::setenv("MIGRATE_MOUNTS", mounts.c_str(), 1);
+        ::setenv("MIGRATE_SHARES", shares.c_str(), 1);
+        writeText(mounts, "");
+        writeText(shares, "");
+        qztNet::refreshTables();
         platform::setUi(&ui);
     }
     void TearDown() override { platform::setUi(nullptr); }
 
     TempFolder tmp;
+    const std::string mounts = tmp / "mounts";
+    const std::string shares = tmp / "smb.conf";
     platform::ScriptedUi ui;
 };
 

@@ -1,0 +1,107 @@
+// Tests of the rules file: reading lines into rules, writing them back, and the shipped rules.
+#include <gtest/gtest.h>
+
+#include "migrate/kvz/regexp_finder.h"
+#include "migrate/kvz/search_rule.h"
+#include "migrate/kvz/tests/test_support.h"
+
+namespace kvz {
+namespace {
+
+using testing::TempDir;
+
+struct LineCase {
+    std::string line;
+    SearchRule expected;
+    std::string writtenBack;
+};
+
+TEST(RulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
+    const std::vector<LineCase> cases = {
+        {"1|pat|title|desc", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
+        {"1|pat|title|desc|more", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
+        {"x|pat|title|desc", {"pat", "title", "desc", 1, 0}, "0|pat|title|desc"},
+        {"|pat|title|desc", {"pat", "title", "desc", 1, 0}, "0|pat|title|desc"},
+        {"   1|pat|title|desc", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
+        {"1|abc", {"abc", "abc", "abc", 0, 0}, "1|abc|abc|abc"},
+        {"1|p|t", {"p", "t", "t", 0, 0}, "1|p|t|t"},
+        {"1", {"1", "1", "1", 0, 0}, "1|1|1|1"},
+        {"1| a b | t |", {" a b ", " t ", "", 0, 0}, "1| a b | t |"},
+        {"1|a//b|t|d", {"a//b", "t", "d", 0, 0}, "1|a//b|t|d"},
+        {"  // 1|a|b|c", {"  // 1|a|b|c", "", "", 0, 1}, "  // 1|a|b|c"},
+        {"// comment", {"// comment", "", "", 0, 1}, "// comment"},
+        {"", {"", "", "", 0, 1}, ""},
+        {"  ", {"", "", "", 1, 0}, "0|||"},
+        {"1|\\(caf\xe9\\)|Caf\xe9|d\\n\\te",
+         {"\\(caf\xe9\\)", "Caf\xe9", "d\\n\\te", 0, 0},
+         "1|\\(caf\xe9\\)|Caf\xe9|d\\n\\te"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("line [" + c.line + "]");
+        const SearchRule rule = parseRuleLine(c.line);
+        EXPECT_EQ(rule, c.expected);
+        EXPECT_EQ(formatRuleLine(rule), c.writtenBack);
+    }
+}
+
+TEST(RulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
+    TempDir dir;
+    const std::string path = dir.file("rules.kvz");
+    testing::writeBytes(path, "// head\r\n\n x|a|b|c|d\r\n1|p\xe4t|T|D");
+    RuleList rules;
+    ASSERT_TRUE(LoadRules(path, rules));
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0].kept, 1);
+    EXPECT_EQ(rules[1].kept, 1);
+    EXPECT_EQ(rules[2].disabled, 1);
+    EXPECT_EQ(rules[3].pattern, "p\xe4t");
+    ASSERT_TRUE(SaveRules(path, rules));
+    EXPECT_EQ(testing::readBytes(path), "// head\r\n\r\n0|a|b|c\r\n1|p\xe4t|T|D\r\n");
+    RuleList again;
+    ASSERT_TRUE(LoadRules(path, again));
+    EXPECT_EQ(again, rules);
+}
+
+TEST(RulesFile, MissingFileFailsAndLeavesTheListAlone) {
+    TempDir dir;
+    RuleList rules = {parseRuleLine("1|a|b|c")};
+    EXPECT_FALSE(LoadRules(dir.file("rules.kvz"), rules));
+    EXPECT_FALSE(LoadRules(dir.path(), rules));  // a folder is not a rules file
+    EXPECT_EQ(rules.size(), 1u);
+}
+
+TEST(RulesFile, SaveThatCannotCreateTheFileFails) {
+    TempDir dir;
+    EXPECT_FALSE(SaveRules(dir.file("missing/rules.kvz"), {parseRuleLine("1|a|b|c")}));
+}
+
+TEST(RulesFile, DescriptionEscapesBecomeCrLfThenTab) {
+    EXPECT_EQ(resolveEscapes("a\\nb\\tc"), "a\r\nb\tc");
+    EXPECT_EQ(resolveEscapes("\\\\n"), "\\\r\n");
+    EXPECT_EQ(resolveEscapes("no escapes \\x"), "no escapes \\x");
+}
+
+TEST(ShippedRules, AtLeastThirtyRulesThatAllCompileWithCommentsAndDisabledOnes) {
+    RuleList rules;
+    ASSERT_TRUE(LoadRules(testing::binDir() + "/rules.kvz", rules));
+    int active = 0, disabled = 0, kept = 0;
+    CRegExpFinder finder;
+    finder.setIgnoreCase(true);
+    for (const auto& rule : rules) {
+        if (rule.kept) {
+            ++kept;
+            continue;
+        }
+        rule.disabled ? ++disabled : ++active;
+        EXPECT_TRUE(finder.compiled(rule.pattern)->ok())
+            << rule.title << ": " << finder.compiled(rule.pattern)->error();
+        EXPECT_FALSE(rule.title.empty());
+        EXPECT_NE(rule.description, rule.title);
+    }
+    EXPECT_GE(active + disabled, 30);
+    EXPECT_GT(disabled, 0);
+    EXPECT_GT(kept, 0);
+}
+
+}  // namespace
+}  // namespace kvz

@@ -1,0 +1,170 @@
+// The run log: the drawing's block appended to the project's run log, and the host's log switched to a
+// private folder while a host runs.
+#include "migrate/tallyrun/tr_runlog.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "migrate/hostapi/host_registry.h"
+#include "migrate/platform/process.h"
+#include "migrate/platform/ui_services.h"
+#include "migrate/tallyrun/tr_file_io.h"
+#include "migrate/tallyrun/tr_host_lookup.h"
+#include "migrate/tallyrun/tr_registry.h"
+#include "migrate/tallyrun/tr_runlog_header.h"
+
+namespace fs = std::filesystem;
+
+namespace tallyrun {
+namespace {
+
+std::string editorConfigurationKey(const std::string& profileKey) {
+    return profileKey + "\\" + hostapi::kEditorConfiguration;
+}
+std::string generalKey(const std::string& profileKey) {
+    return profileKey + "\\" + hostapi::kGeneral;
+}
+
+// Path and file access errors are worth another try (another process may be cleaning up the folder).
+bool isAccessError(const std::error_code& ec) {
+    return ec == std::errc::permission_denied || ec == std::errc::device_or_resource_busy ||
+           ec == std::errc::no_such_file_or_directory || ec == std::errc::file_exists;
+}
+
+bool createFolder(const std::string& folder) {
+    for (int attempt = 1;; ++attempt) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (fs::is_directory(folder)) return true;
+        if (attempt >= kTempLogFolderTries || !isAccessError(ec)) return false;
+        platform::ui().processEvents();
+    }
+}
+
+// Whether `path` names something inside `folder` (after resolving "." and ".." in both).
+bool insideFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty()) return false;
+    const fs::path base = fs::path(folder).lexically_normal();
+    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(base);
+    return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+
+}  // namespace
+
+void trListAdd(std::vector<std::string>& list, const std::string& text) {
+    if (!list.empty() && list.back().empty()) {
+        list.back() = text;
+    } else {
+        list.push_back(text);
+    }
+}
+
+bool trListEmpty(const std::vector<std::string>& list) {
+    return list.empty() || (list.size() == 1 && list.front().empty());
+}
+
+std::string trRunLogPath(const std::string& projectFile, const std::string& scrLogFile) {
+    if (scrLogFile.empty() || scrLogFile.find('/') != std::string::npos) return scrLogFile;
+    return projectFile.substr(0, projectFile.rfind('/') + 1) + scrLogFile;
+}
+
+bool delDir(const std::string& folder) {
+    if (folder.empty()) return false;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code removeError;
+        if (!it->is_directory(removeError)) fs::remove(it->path(), removeError);
+    }
+    fs::remove(folder, ec);
+    return !fs::exists(folder, ec);
+}
+
+trRunLog::trRunLog() : events_(1), hostLogs_(1) {}
+
+void trRunLog::setLogging(bool scrLogOn, const std::string& scrLogFile) {
+    runLogPath_ = scrLogOn ? trRunLogPath(projectFile_, scrLogFile) : std::string();
+    loggingOn_ = scrLogOn && !runLogPath_.empty();
+}
+
+bool trRunLog::active() const {
+    std::error_code ec;
+    return loggingOn_ && !projectFile_.empty() && fs::is_regular_file(projectFile_, ec);
+}
+
+bool trRunLog::VexaTempLogOn() {
+    if (!active()) return false;
+    events_.assign(1, {});
+    hostLogs_.assign(1, {});
+    const std::string profileKey = VexaProfileKey();
+    if (profileKey.empty()) return false;  // no host profile to switch
+    if (!saved_) {
+        saved_ = HostLogSetting{
+            qzt_RegistryRead(editorConfigurationKey(profileKey), hostapi::kLogFilePath, ""),
+            qzt_RegistryRead(generalKey(profileKey), hostapi::kLogFileOpen, "0"),
+        };
+    }
+    tempFolder_ = VexaTempFolder() + "Tallyrun" + std::to_string(platform::currentProcessId()) + "/";
+    bool created = createFolder(tempFolder_);
+    bool switched = qzt_RegistryWrite(editorConfigurationKey(profileKey), hostapi::kLogFilePath, tempFolder_,
+                                      kRegString) &&
+                    qzt_RegistryWrite(generalKey(profileKey), hostapi::kLogFileOpen, "1", kRegNumber);
+    return created && switched;
+}
+
+bool trRunLog::VexaTempLogOff() {
+    // A setting saved while the project was there goes back even when the project file has gone since:
+    // the host must not keep logging to a folder that is about to be removed.
+    if (!active() && !saved_ && tempFolder_.empty()) return false;
+    bool restored = false;
+    if (saved_) {
+        // The user's setting goes back first, so that a failure while copying leaves the host as it was.
+        const std::string profileKey = VexaProfileKey();
+        restored =
+            !profileKey.empty() &&
+            qzt_RegistryWrite(editorConfigurationKey(profileKey), hostapi::kLogFilePath, saved_->logFilePath,
+                              kRegString) &&
+            qzt_RegistryWrite(generalKey(profileKey), hostapi::kLogFileOpen, saved_->logFileOpen, kRegNumber);
+        saved_.reset();
+        VexaTmpLogCopy();
+    }
+    if (!tempFolder_.empty()) delDir(tempFolder_);
+    tempFolder_.clear();
+    return restored;
+}
+
+bool trRunLog::appendToRunLog(const std::vector<std::string>& lines) {
+    for (int attempt = 1;; ++attempt) {
+        if (FileAppendLines(runLogPath_, lines, kRunLogTimeoutMs)) return true;
+        if (attempt >= kRunLogAppendTries) return false;
+        platform::ui().processEvents();
+    }
+}
+
+bool trRunLog::VexaTmpLogCopy() {
+    if (!active()) return false;
+    bool written = appendToRunLog(trRunLogHeader(projectFile_, drawingFile_));
+    if (!trListEmpty(events_)) {
+        events_.push_back({});
+        written = appendToRunLog(events_) && written;
+    }
+    if (!trListEmpty(hostLogs_)) {
+        for (std::size_t i = 0; i < hostLogs_.size(); ++i) {
+            const std::string& path = hostLogs_[i];
+            if (path.empty()) continue;
+            std::vector<std::string> lines;
+            if (FileReadLines(path, lines, kRunLogTimeoutMs) && !lines.empty()) {
+                if (i > 0) lines.front().clear();
+                written = appendToRunLog(lines) && written;
+            }
+            // The path came from the host process: only the host's own logs are deleted.
+            std::error_code ec;
+            if (insideFolder(path, tempFolder_)) fs::remove(path, ec);
+        }
+    }
+    events_.assign(1, {});
+    hostLogs_.assign(1, {});
+    return written;
+}
+
+}  // namespace tallyrun

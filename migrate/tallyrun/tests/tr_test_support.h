@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "migrate/platform/scripted_ui.h"
 #include "migrate/tallyrun/qzt_net.h"
@@ -53,6 +55,28 @@ inline void writeText(const std::string& path, const std::string& text) {
 inline std::string builtProgram(const std::string& name) {
     const char* dir = std::getenv("KORVEL_BIN_DIR");
     return std::string(dir ? dir : ".") + "/" + name;
+}
+
+/// What a program run by runProgram did.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs a program built beside the tests with `arguments` (each single-quoted for the shell), its output
+/// collected through files in `folder`.
+inline ProgramRun runProgram(const std::string& folder, const std::string& program,
+                             const std::vector<std::string>& arguments) {
+    std::string command = "'" + builtProgram(program) + "'";
+    for (const std::string& a : arguments) command += " '" + a + "'";
+    const std::string out = folder + "/run.out", err = folder + "/run.err";
+    const int status = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
+    ProgramRun run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.out = readText(out);
+    run.err = readText(err);
+    return run;
 }
 
 /// A test with its own folder, its own registry store inside it, empty network tables (or those it writes

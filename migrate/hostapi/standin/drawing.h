@@ -16,6 +16,10 @@ namespace vexa {
 
 /// An object's handle inside one drawing; 0 is no object.
 using Handle = std::uint64_t;
+/// Handles from here on are the host's own (its tables); drawing files may not use them.
+constexpr Handle kReservedHandles = 0xFFFFFFFF00000000ull;
+constexpr Handle kLayerTableHandle = kReservedHandles + 1;
+constexpr Handle kLinetypeTableHandle = kReservedHandles + 2;
 
 /// One item of an application's extended data: a group code and its value.
 /// Codes 1000-1005 hold `text` (1004 as hexadecimal bytes), 1010-1013 a point in `reals`, 1040-1042 one real
@@ -66,8 +70,6 @@ struct Layer {
     bool erased = false;
     /// Extended data per application, in the order the applications were attached.
     std::vector<std::pair<std::string, XData>> xdata;
-    int readers = 0;  // opened for read, not yet closed
-    bool writer = false;
 
     /// The list of `app` (compared without regard to case), or null.
     const XData* findXData(std::string_view app) const;

@@ -1,8 +1,6 @@
 // Reads and writes the stand-in host's drawing file.
 #include "migrate/hostapi/standin/drawing_file.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -157,7 +155,8 @@ private:
         return false;
     }
     bool handleOf(const Field& f, Handle* h) {
-        if (!parseNumber(f.value, h, 16) || *h == 0) return fail("bad handle \"" + f.value + "\"");
+        if (!parseNumber(f.value, h, 16) || *h == 0 || *h >= kReservedHandles)
+            return fail("bad handle \"" + f.value + "\"");
         return true;
     }
     bool newHandle(const Field& f, Handle* h) {

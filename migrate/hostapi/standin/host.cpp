@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "migrate/hostapi/standin/drawing_file.h"
+#include "migrate/hostapi/standin/plugin_host.h"
 #include "migrate/platform/text.h"
 
 namespace vexa {
@@ -40,9 +41,13 @@ Host::Host() : drawing_(Drawing::makeDefault()) {
     installVariables();
     installCommands();
     installFunctions();
+    plugins_ = std::make_unique<PluginHost>(*this);
 }
 
-Host::~Host() { g_current = previous_; }
+Host::~Host() {
+    plugins_.reset();
+    g_current = previous_;
+}
 
 Host* Host::current() { return g_current; }
 
@@ -103,6 +108,7 @@ bool Host::runCommand(const std::string& typed) {
     if (resolver_ && resolver_(name)) return true;
     auto it = commands_.find(name);
     if (it == commands_.end()) {
+        if (unknownResolver_ && unknownResolver_(name)) return true;
         print("Unknown command \"" + name + "\".\n");
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "migrate/hostapi/standin/morlang.h"
 
 namespace vexa {
+
+class PluginHost;
 
 /// Outcome of a prompt, with the host's status codes.
 struct PromptReply {
@@ -59,9 +62,12 @@ public:
     using CommandFn = std::function<void(Host&)>;
     /// Adds a host command; names are not case-sensitive.
     void addCommand(const std::string& name, CommandFn fn);
-    /// Looks commands up beyond the host's own (plug-in command groups); returns false when it has none.
+    /// Runs a command beyond the host's own and answers true, or answers false when it has none of that name.
     using CommandResolver = std::function<bool(const std::string& name)>;
+    /// Asked before the host's own commands (plug-in command groups).
     void setCommandResolver(CommandResolver resolver) { resolver_ = std::move(resolver); }
+    /// Asked when neither the first resolver nor the host knows the name (demand loading).
+    void setUnknownCommandResolver(CommandResolver resolver) { unknownResolver_ = std::move(resolver); }
     /// Runs a command by name (leading "_" and "." ignored). False with a message when it is unknown.
     bool runCommand(const std::string& name);
 
@@ -85,6 +91,8 @@ public:
     bool quitRequested() const { return quit_; }
 
     morlang::Interpreter& interpreter() { return interp_; }
+    /// The plug-in side of the host.
+    PluginHost& plugins() { return *plugins_; }
 
     // --- System variables ----------------------------------------------------------------------------------
     void addVariable(const std::string& name, HostVariable var);
@@ -107,6 +115,8 @@ public:
     void addDocumentListener(std::function<void(bool loaded)> fn) { docListeners_.push_back(std::move(fn)); }
     /// Tells listeners the drawing is going away (at exit).
     void closeDocument();
+    /// True from start (or OPEN) until closeDocument.
+    bool documentOpen() const { return documentOpen_; }
 
 private:
     void installCommands();
@@ -121,6 +131,7 @@ private:
     CommandInput input_;
     std::map<std::string, CommandFn> commands_;
     CommandResolver resolver_;
+    CommandResolver unknownResolver_;
     std::map<std::string, HostVariable> variables_;
     std::map<std::string, SysValue> overrides_;
     std::vector<std::string> support_;
@@ -129,6 +140,7 @@ private:
     bool quit_ = false;
     int exitCode_ = 0;
     Host* previous_ = nullptr;
+    std::unique_ptr<PluginHost> plugins_;  // last: it uses everything above while it unloads plug-ins
 };
 
 /// Text of a variable value as `getvar` would print it with princ.

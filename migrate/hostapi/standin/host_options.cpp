@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "migrate/hostapi/standin/host.h"
+#include "migrate/hostapi/standin/plugin_host.h"
 #include "migrate/platform/text.h"
 
 namespace vexa {
@@ -84,6 +85,10 @@ void startHost(Host& host, const Options& o, std::istream& in) {
     for (const auto& [name, text] : o.setvars) host.overrideVariable(name, typedValue(host, name, text));
     for (const std::string& folder : o.support) host.addSupportFolder(folder);
     if (!o.drawing.empty()) host.openDrawing(o.drawing);
+    for (const std::string& plugin : o.plugins) {
+        std::string error;
+        if (!host.plugins().load(plugin, &error)) host.print(error + "\n");
+    }
     host.input().pushBorrowedStream(in, "stdin");
     if (!o.script.empty()) {
         auto file = std::make_unique<std::ifstream>(o.script, std::ios::binary);

@@ -188,7 +188,8 @@ class ComPtr {
 };
 
 /// An object implementing `Interfaces` (each with a static `iid`), counting its references. The first
-/// interface is the one handed out for IUnknown. Destroyed by the last Release.
+/// interface is the one handed out for IUnknown. A new object holds one reference, its creator's
+/// (take it with ComPtr::adopt); it is destroyed by the last Release.
 template <class First, class... Rest>
 class ComObject : public First, public Rest... {
   public:

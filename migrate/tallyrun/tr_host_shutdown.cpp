@@ -1,0 +1,92 @@
+// The shutdown procedure with its ladder of ever stronger requests to quit.
+#include "migrate/tallyrun/tr_host_shutdown.h"
+
+#include "migrate/platform/clock.h"
+#include "migrate/platform/desktop_client.h"
+#include "migrate/platform/text.h"
+#include "migrate/tallyrun/tr_host_dialogs.h"
+#include "migrate/tallyrun/tr_host_input.h"
+#include "migrate/tallyrun/tr_host_process.h"
+
+namespace tallyrun {
+
+namespace {
+
+std::int64_t now() { return platform::clock().nowMs(); }
+
+/// Pauses `ms`, or less when the process ends meanwhile.
+void pauseWhileAlive(ProcessId pid, int ms, const HostTimings& t) { vexaWaitForEnd(pid, ms, t.shortPauseMs); }
+
+void closeMainWindow(ProcessId pid, const HostTimings& t) {
+    BnsWnd::closeWindow(vexaMainWindow(pid));
+    pauseWhileAlive(pid, t.longPauseMs, t);
+}
+
+/// The first dialog on the whole desktop whose caption contains "vexa".
+Hwnd desktopVexaDialog() {
+    for (Hwnd h : BnsWnd::desktopWindows())
+        if (platform::ifind(BnsWnd::caption(h), "vexa") != std::string::npos && isDialog(h)) return h;
+    return 0;
+}
+
+}  // namespace
+
+bool vexaShutdown(ProcessId pid, const HostTimings& t) {
+    const auto finish = [pid] {
+        const bool ended = !vexaProcessAlive(pid);
+        if (ended) platform::desktop::removeStaleSocket(pid);
+        return ended;
+    };
+    if (!vexaProcessAlive(pid)) return finish();
+
+    const std::int64_t start = now();
+    const auto withinLimit = [&](std::int64_t from) { return now() - from < t.ladderLimitMs; };
+    if (vexaResponds(pid, t) && vexaIsIdle(pid)) closeMainWindow(pid, t);
+    // Bounded by the ladder limit: a dialog that no button closes would otherwise hold the runner for ever.
+    while (vexaProcessAlive(pid) && withinLimit(start) && vexaResponds(pid, t) && !vexaIsIdle(pid)) {
+        const bool idle = vexaDismissDialogs(pid, false, t);
+        pauseWhileAlive(pid, t.longPauseMs, t);
+        if (idle) closeMainWindow(pid, t);
+    }
+
+    const std::int64_t ladderStart = now();
+    for (int step = 0; step < 4; ++step) {
+        if (!vexaProcessAlive(pid) || !withinLimit(ladderStart) || !vexaDismissDialogs(pid, false, t)) break;
+        switch (step) {
+            case 0:
+                vexaSendKeys(pid, "{BACKSPACE}{BACKSPACE}", false, t);
+                pauseWhileAlive(pid, t.longPauseMs, t);
+                break;
+            case 1:
+                vexaSendKeys(pid, "{ESC}{ESC}{ESC}", false, t);
+                pauseWhileAlive(pid, t.halfPauseMs, t);
+                break;
+            case 2:
+                BnsWnd::closeWindow(vexaMainWindow(pid));
+                pauseWhileAlive(pid, t.halfPauseMs, t);
+                break;
+            default:
+                vexaSendKeys(pid, "{ESC}{ESC}{ESC}", false, t);
+                vexaSendKeys(pid, "(qzt-tr-isaidquit){ENTER}", true, t);
+                break;
+        }
+    }
+
+    if (vexaProcessAlive(pid)) {
+        if (const Hwnd dialog = desktopVexaDialog()) {
+            BnsWnd::closeWindow(dialog);
+            pauseWhileAlive(pid, t.longPauseMs, t);
+        }
+    }
+    while (vexaProcessAlive(pid) && withinLimit(ladderStart)) {
+        vexaDismissDialogs(pid, false, t);
+        pauseWhileAlive(pid, t.longPauseMs, t);
+    }
+    if (vexaProcessAlive(pid)) {
+        vexaTerminate(pid);
+        pauseWhileAlive(pid, t.longPauseMs, t);
+    }
+    return finish();
+}
+
+}  // namespace tallyrun

@@ -18,7 +18,9 @@ std::string cut255(std::string s) {
     return s;
 }
 
-std::int64_t now() { return platform::clock().nowMs(); }
+std::int64_t now() {
+    return platform::clock().nowMs();
+}
 
 /// Sends one key down and up with its scan code; true when both were taken.
 bool keyDownUp(Hwnd target, std::uint8_t vk, const HostTimings& t) {
@@ -30,11 +32,19 @@ bool keyDownUp(Hwnd target, std::uint8_t vk, const HostTimings& t) {
 
 }  // namespace
 
-std::vector<Hwnd> topLevelWindows(ProcessId pid) { return desktop::topLevelWindows(pid); }
-std::vector<Hwnd> desktopWindows() { return desktop::desktopTopLevelWindows(); }
-std::vector<ChildWindow> childWindows(Hwnd parent) { return desktop::childWindows(parent); }
+std::vector<Hwnd> topLevelWindows(ProcessId pid) {
+    return desktop::topLevelWindows(pid);
+}
+std::vector<Hwnd> desktopWindows() {
+    return desktop::desktopTopLevelWindows();
+}
+std::vector<ChildWindow> childWindows(Hwnd parent) {
+    return desktop::childWindows(parent);
+}
 
-bool isWindow(Hwnd h) { return desktop::windowInfo(h).has_value(); }
+bool isWindow(Hwnd h) {
+    return desktop::windowInfo(h).has_value();
+}
 
 std::string className(Hwnd h) {
     auto info = desktop::windowInfo(h);
@@ -46,7 +56,9 @@ std::string caption(Hwnd h) {
     return info ? platform::trim(cut255(info->caption)) : std::string();
 }
 
-bool setCaption(Hwnd h, const std::string& text) { return desktop::setCaption(h, text); }
+bool setCaption(Hwnd h, const std::string& text) {
+    return desktop::setCaption(h, text);
+}
 
 std::uint32_t style(Hwnd h) {
     auto info = desktop::windowInfo(h);
@@ -63,9 +75,13 @@ bool isVisible(Hwnd h) {
     return info && info->visible;
 }
 
-bool closeWindow(Hwnd h) { return desktop::postClose(h); }
+bool closeWindow(Hwnd h) {
+    return desktop::postClose(h);
+}
 
-ProcessId windowProcess(Hwnd h) { return isWindow(h) ? desktop::hwndProcess(h) : 0; }
+ProcessId windowProcess(Hwnd h) {
+    return isWindow(h) ? desktop::hwndProcess(h) : 0;
+}
 
 int showState(Hwnd h) {
     auto info = desktop::windowInfo(h);
@@ -96,9 +112,13 @@ bool setShowState(Hwnd h, int wanted, int limitMs, int pauseMs) {
     return reached;
 }
 
-bool showWindow(Hwnd h, bool show) { return desktop::showWindow(h, show ? desktop::SW_SHOW : desktop::SW_HIDE); }
+bool showWindow(Hwnd h, bool show) {
+    return desktop::showWindow(h, show ? desktop::SW_SHOW : desktop::SW_HIDE);
+}
 
-bool setTopmost(Hwnd h, bool topmost) { return desktop::setTopmost(h, topmost); }
+bool setTopmost(Hwnd h, bool topmost) {
+    return desktop::setTopmost(h, topmost);
+}
 
 Hwnd childByCaption(Hwnd parent, const std::string& text) {
     for (const auto& child : childWindows(parent))

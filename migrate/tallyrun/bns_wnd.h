@@ -65,8 +65,8 @@ bool pressButton(Hwnd button, const HostTimings& t = {});
 
 /// Options of typing one character with keyboard events.
 struct TypeOptions {
-    Hwnd focusFirst = 0;  // give this window the focus first (up to 20 tries)
-    bool withEnd = false; // press END before and after the key
+    Hwnd focusFirst = 0;   // give this window the focus first (up to 20 tries)
+    bool withEnd = false;  // press END before and after the key
 };
 /// Types one character into the foreground window with keyboard events, only while that window belongs to
 /// `pid`; SHIFT is held where the layout needs it. Pauses after the character. False when nothing was typed.

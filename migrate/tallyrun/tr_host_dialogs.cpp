@@ -14,7 +14,8 @@ constexpr int kRounds = 20;
 std::vector<Hwnd> buttonsOf(Hwnd dialog) {
     std::vector<Hwnd> buttons;
     for (const auto& c : BnsWnd::childWindows(dialog))
-        if (platform::iequals(BnsWnd::className(c.handle), hostapi::kButtonClass)) buttons.push_back(c.handle);
+        if (platform::iequals(BnsWnd::className(c.handle), hostapi::kButtonClass))
+            buttons.push_back(c.handle);
     return buttons;
 }
 

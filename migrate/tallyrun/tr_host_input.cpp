@@ -10,7 +10,9 @@ namespace {
 /// WM_COPYDATA's dwData for text typed at the host's command line.
 constexpr std::uint64_t kTypedInput = 1;
 
-bool isEditingKey(char c) { return c == 13 || c == 27 || c == 8; }
+bool isEditingKey(char c) {
+    return c == 13 || c == 27 || c == 8;
+}
 
 }  // namespace
 

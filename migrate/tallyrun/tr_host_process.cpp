@@ -22,10 +22,16 @@ ProcessId vexaCreateProcess(const std::string& executable, const std::vector<std
     return platform::createProcess(executable, args, startFolder, error);
 }
 
-bool vexaProcessAlive(ProcessId pid) { return platform::processAlive(pid); }
+bool vexaProcessAlive(ProcessId pid) {
+    return platform::processAlive(pid);
+}
 
-bool vexaWaitForEnd(ProcessId pid, int maxMs, int pollMs) { return !platform::waitForExit(pid, maxMs, pollMs); }
+bool vexaWaitForEnd(ProcessId pid, int maxMs, int pollMs) {
+    return !platform::waitForExit(pid, maxMs, pollMs);
+}
 
-bool vexaTerminate(ProcessId pid) { return platform::terminateProcess(pid); }
+bool vexaTerminate(ProcessId pid) {
+    return platform::processAlive(pid) && platform::terminateProcess(pid);
+}
 
 }  // namespace tallyrun

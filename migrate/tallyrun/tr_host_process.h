@@ -20,7 +20,7 @@ ProcessId vexaCreateProcess(const std::string& executable, const std::vector<std
 bool vexaProcessAlive(ProcessId pid);
 /// Waits at most `maxMs` for the process to end, checking every `pollMs`. True while it still runs.
 bool vexaWaitForEnd(ProcessId pid, int maxMs, int pollMs = 100);
-/// Ends the process at once. True when it is gone afterwards.
+/// Ends a living process at once. True when it lived and is gone afterwards.
 bool vexaTerminate(ProcessId pid);
 
 }  // namespace tallyrun

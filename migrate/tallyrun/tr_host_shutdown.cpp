@@ -12,10 +12,14 @@ namespace tallyrun {
 
 namespace {
 
-std::int64_t now() { return platform::clock().nowMs(); }
+std::int64_t now() {
+    return platform::clock().nowMs();
+}
 
 /// Pauses `ms`, or less when the process ends meanwhile.
-void pauseWhileAlive(ProcessId pid, int ms, const HostTimings& t) { vexaWaitForEnd(pid, ms, t.shortPauseMs); }
+void pauseWhileAlive(ProcessId pid, int ms, const HostTimings& t) {
+    vexaWaitForEnd(pid, ms, t.shortPauseMs);
+}
 
 void closeMainWindow(ProcessId pid, const HostTimings& t) {
     BnsWnd::closeWindow(vexaMainWindow(pid));

@@ -22,7 +22,9 @@ Hwnd frameOf(ProcessId pid, const char* classText) {
     return 0;
 }
 
-bool isClass(Hwnd h, const char* name) { return platform::iequals(BnsWnd::className(h), name); }
+bool isClass(Hwnd h, const char* name) {
+    return platform::iequals(BnsWnd::className(h), name);
+}
 
 /// A control's text as the dialog strings show it.
 std::string controlText(Hwnd h) {
@@ -35,15 +37,20 @@ std::string controlText(Hwnd h) {
 
 }  // namespace
 
-Hwnd vexaMainWindow(ProcessId pid) { return frameOf(pid, hostapi::kMainFrameClass); }
+Hwnd vexaMainWindow(ProcessId pid) {
+    return frameOf(pid, hostapi::kMainFrameClass);
+}
 
-Hwnd vexaSecondFrame(ProcessId pid) { return frameOf(pid, hostapi::kSecondFrameClass); }
+Hwnd vexaSecondFrame(ProcessId pid) {
+    return frameOf(pid, hostapi::kSecondFrameClass);
+}
 
 Hwnd vexaCommandWindow(ProcessId pid) {
     if (!vexaSecondFrame(pid)) return 0;
     for (Hwnd top : BnsWnd::topLevelWindows(pid)) {
         for (const auto& child : BnsWnd::childWindows(top)) {
-            if (child.depth > 2 && platform::iequals(BnsWnd::caption(child.handle), hostapi::kCommandWindowCaption) &&
+            if (child.depth > 2 &&
+                platform::iequals(BnsWnd::caption(child.handle), hostapi::kCommandWindowCaption) &&
                 BnsWnd::className(child.handle).find(hostapi::kMainFrameClass) != std::string::npos)
                 return child.handle;
         }
@@ -102,6 +109,7 @@ bool isHostOwnDialog(Hwnd h) {
 }
 
 std::string trGetDialogStrings(Hwnd dialog) {
+    if (!BnsWnd::isWindow(dialog)) return {};
     std::string statics, buttons;
     for (const auto& c : BnsWnd::childWindows(dialog)) {
         if (!BnsWnd::isVisible(c.handle)) continue;

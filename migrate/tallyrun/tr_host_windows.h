@@ -11,7 +11,8 @@ namespace tallyrun {
 using BnsWnd::Hwnd;
 using platform::ProcessId;
 
-/// The first top-level window with all four frame style bits whose class contains "Afx:400000:8:"; 0 when none.
+/// The first top-level window with all four frame style bits whose class contains "Afx:400000:8:"; 0 when
+/// none.
 Hwnd vexaMainWindow(ProcessId pid);
 /// The same with the class text "Afx:400000:b:".
 Hwnd vexaSecondFrame(ProcessId pid);
@@ -42,7 +43,8 @@ DialogLayout dialogLayout(Hwnd dialog);
 bool isHostOwnDialog(Hwnd h);
 
 /// "[[ " + quoted caption + " ]]", then " 'text'" for each visible static text other than "??", then
-/// " [text]" for each visible button; in each text CR and LF become a space and "&" is dropped.
+/// " [text]" for each visible button; in each text CR and LF become a space and "&" is dropped. Empty when
+/// `dialog` is no window.
 std::string trGetDialogStrings(Hwnd dialog);
 
 }  // namespace tallyrun

@@ -7,7 +7,7 @@ namespace tallyrun {
 
 /// What keeping a window on top needs of the run window.
 class OnTopWindow {
-public:
+  public:
     virtual ~OnTopWindow() = default;
     virtual bool isMinimized() const = 0;
     /// Shows the window in its normal size again.

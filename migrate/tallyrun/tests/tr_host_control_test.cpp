@@ -1,0 +1,345 @@
+// Host process control against real stand-in hosts: start and channel, window roles, typing, dialogs,
+// shutdown, vanished windows and processes, bad input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "migrate/platform/desktop_client.h"
+#include "migrate/tallyrun/tests/standin_host.h"
+#include "migrate/tallyrun/tr_host_dialogs.h"
+#include "migrate/tallyrun/tr_host_input.h"
+#include "migrate/tallyrun/tr_host_shutdown.h"
+#include "migrate/tallyrun/tr_on_top.h"
+
+namespace tallyrun {
+namespace {
+
+using testing::HostMessage;
+using testing::StandinHost;
+namespace fs = std::filesystem;
+
+/// The runner's waits, shortened so that every limit is reached in a second or two.
+HostTimings shortTimings() {
+    HostTimings t;
+    t.responsiveMs = 500;
+    t.shortPauseMs = 20;
+    t.halfPauseMs = 50;
+    t.longPauseMs = 100;
+    t.foregroundMs = 500;
+    t.ladderLimitMs = 1500;
+    return t;
+}
+
+int countLines(const std::string& text, const std::string& prefix) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; at += prefix.size())
+        if (at == 0 || text[at - 1] == '\n') ++n;
+    return n;
+}
+
+class HostControlTest : public ::testing::Test {
+  protected:
+    StandinHost host;
+    const HostTimings t = shortTimings();
+};
+
+TEST_F(HostControlTest, StartedHostBecomesReadyAndReportsOpenLogDoneInOrder) {
+    host.logOn();
+    const ProcessId pid = host.start("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n");
+    ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    EXPECT_TRUE(StandinHost::waitReady(pid));
+    const auto& msgs = host.messages(pid);
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0], HostMessage("open", host.drawing()));
+    EXPECT_EQ(msgs[1].first, "log");
+    EXPECT_NE(StandinHost::read(msgs[1].second).find("Command: SETVAR"), std::string::npos);
+    EXPECT_EQ(msgs[2].first, "done");
+    // The script really ran on the drawing.
+    EXPECT_NE(StandinHost::read(host.drawing()).find("\"Walls\""), std::string::npos);
+}
+
+TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
+    const ProcessId pid = host.start("TESTDIALOG host\n");
+    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    ASSERT_NE(dialog, 0u);
+    const Hwnd main = vexaMainWindow(pid);
+    ASSERT_NE(main, 0u);
+    EXPECT_NE(vexaSecondFrame(pid), 0u);
+    EXPECT_NE(vexaCommandWindow(pid), 0u);
+    EXPECT_FALSE(BnsWnd::isEnabled(main));
+    EXPECT_FALSE(vexaIsIdle(pid));
+    EXPECT_EQ(vexaActiveWindow(pid), dialog);
+    EXPECT_TRUE(isHostOwnDialog(dialog));
+
+    ASSERT_TRUE(BnsWnd::closeWindow(dialog));
+    ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    ASSERT_TRUE(StandinHost::waitReady(pid));
+    EXPECT_TRUE(vexaIsIdle(pid));
+    EXPECT_TRUE(BnsWnd::isEnabled(main));
+    EXPECT_EQ(vexaActiveWindow(pid), vexaCommandWindow(pid));
+    EXPECT_EQ(BnsWnd::childByCaption(main, "COMMAND LINE"), vexaCommandWindow(pid));
+}
+
+TEST_F(HostControlTest, WindowToolkitChangesShowStateTopmostAndCaption) {
+    const ProcessId pid = host.start("");
+    ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    const Hwnd main = vexaMainWindow(pid);
+    EXPECT_EQ(BnsWnd::windowProcess(main), pid);
+    EXPECT_EQ(BnsWnd::caption(main), "Vexa - [Plan.dwg]");
+    EXPECT_NE(BnsWnd::className(main).find("Afx:400000:8:"), std::string::npos);
+    EXPECT_EQ(BnsWnd::showState(main), BnsWnd::kNormal);
+    ASSERT_TRUE(BnsWnd::setForeground(main, 500));
+    EXPECT_TRUE(BnsWnd::setShowState(main, BnsWnd::kMinimised, 500, 20));
+    EXPECT_EQ(BnsWnd::showState(main), BnsWnd::kMinimised);
+    EXPECT_TRUE(BnsWnd::setShowState(main, BnsWnd::kMaximised, 500, 20));
+    EXPECT_EQ(BnsWnd::showState(main), BnsWnd::kMaximised);
+    EXPECT_EQ(BnsWnd::foregroundWindow(), main);
+    EXPECT_TRUE(BnsWnd::showWindow(main, false));
+    EXPECT_FALSE(BnsWnd::isVisible(main));
+    EXPECT_TRUE(BnsWnd::setTopmost(main, true));
+    EXPECT_TRUE(platform::desktop::windowInfo(main)->topmost);
+    EXPECT_TRUE(BnsWnd::setCaption(main, "  Renamed  "));
+    EXPECT_EQ(BnsWnd::caption(main), "Renamed");
+}
+
+TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
+    const ProcessId pid = host.start("");
+    ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    ASSERT_TRUE(StandinHost::waitReady(pid));
+    const std::string typed = "(qzt-tr-post \"typed\" \"yes\")";
+    ASSERT_TRUE(vexaSendKeys(pid, typed + "{ENTER}", false, t));
+    ASSERT_TRUE(host.waitForMessage(pid, "typed"));
+    std::string trace = host.traceText();
+    EXPECT_EQ(countLines(trace, "copydata main 1 "), static_cast<int>(typed.size()));
+    EXPECT_EQ(countLines(trace, "key main 13 13"), 1);  // Enter goes by a keyboard event
+
+    // A dialog shows: the same text goes to it by keyboard events, never by WM_COPYDATA.
+    ASSERT_TRUE(vexaSendKeys(pid, "TESTDIALOG seven\r", true, t));
+    ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+    ASSERT_TRUE(vexaSendKeys(pid, "Ab", false, t));
+    trace = host.traceText();
+    EXPECT_EQ(countLines(trace, "copydata "), static_cast<int>(typed.size() + 17));
+    EXPECT_EQ(countLines(trace, "key dialog:seven 65 65"), 1);  // 'A' with SHIFT held
+    EXPECT_EQ(countLines(trace, "key dialog:seven 66 98"), 1);
+}
+
+struct DismissCase {
+    const char* name;
+    const char* script;
+    bool leaveHostDialog;
+    const char* presses;  // the trace lines of presses, in order
+    bool closed;
+};
+
+void PrintTo(const DismissCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DismissTest : public HostControlTest, public ::testing::WithParamInterface<DismissCase> {};
+
+TEST_P(DismissTest, DialogLayoutIsHandledAsExpected) {
+    const DismissCase& c = GetParam();
+    const ProcessId pid = host.start(c.script);
+    ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+    EXPECT_EQ(vexaDismissDialogs(pid, c.leaveHostDialog, t), c.closed);
+    std::string presses;
+    std::istringstream trace(host.traceText());
+    for (std::string line; std::getline(trace, line);)
+        if (line.rfind("press ", 0) == 0) presses += line + "\n";
+    EXPECT_EQ(presses, c.presses);
+    EXPECT_EQ(vexaDialog(pid) == 0, c.closed);
+    if (c.closed) {
+        EXPECT_TRUE(host.waitForMessage(pid, "done"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DismissTest,
+    ::testing::Values(
+        DismissCase{"SevenByFourthThenFirst", "TESTDIALOG seven\n", false,
+                    "press seven &Remember this choice\npress seven &Continue\n", true},
+        DismissCase{"ThreeBySecond", "TESTDIALOG three\n", false, "press three &No\n", true},
+        DismissCase{"ClosedOnlyByCancel", "TESTDIALOG closeby cancel\n", false, "press closeby cancel\n",
+                    true},
+        DismissCase{"ClosedOnlyByClose", "TESTDIALOG closeby &close\n", false, "press closeby &close\n",
+                    true},
+        DismissCase{"ClosedOnlyByOk", "TESTDIALOG closeby ok\n", false, "press closeby ok\n", true},
+        DismissCase{"ClosedOnlyByYes", "TESTDIALOG closeby &yes\n", false, "press closeby &yes\n", true},
+        DismissCase{"HostDialogLeftAloneWhenAsked", "TESTDIALOG host\n", true, "", false},
+        DismissCase{"HostDialogClosedOtherwise", "TESTDIALOG host\n", false, "", true},
+        DismissCase{"NoButtonClosesIt", "TESTDIALOG stuck\n", false, "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostControlTest, DialogStringsListCaptionStaticTextsThenButtons) {
+    const ProcessId pid = host.start("TESTDIALOG seven\n");
+    const Hwnd seven = StandinHost::waitForDialog(pid);
+    EXPECT_EQ(trGetDialogStrings(seven),
+              "[[ \"Vexa - Missing Files\" ]] 'Some files this drawing refers to  cannot be found.' "
+              "'References: 2' 'Choose how to go on.' [Continue] [Browse...] [Help] [Remember this choice]");
+    const Hwnd edit = BnsWnd::childWindows(seven).front().handle;
+    BnsWnd::showWindow(edit, false);  // hidden controls are left out
+    EXPECT_EQ(
+        trGetDialogStrings(seven),
+        "[[ \"Vexa - Missing Files\" ]] 'References: 2' 'Choose how to go on.' [Continue] [Browse...] [Help] "
+        "[Remember this choice]");
+
+    const ProcessId other = host.start("TESTDIALOG host\n");
+    const Hwnd own = StandinHost::waitForDialog(other);
+    // The "??" text is left out, and so are controls that are neither static texts nor buttons.
+    EXPECT_EQ(trGetDialogStrings(own),
+              "[[ \"Vexa - Drawing Properties\" ]] 'Drawing:' 'Plan.dwg' 'Status:' 'Open' [OK] [Cancel]");
+}
+
+struct ShutdownCase {
+    const char* name;
+    const char* script;
+    const char* traceLine;  // a line the host's trace must show
+};
+
+void PrintTo(const ShutdownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShutdownTest : public HostControlTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ShutdownTest, HostEndsAndLeavesNothingBehind) {
+    const ShutdownCase& c = GetParam();
+    const ProcessId pid = host.start(c.script);
+    ASSERT_TRUE(host.waitForMessage(pid, "open"));
+    const std::string script = c.script;
+    if (script.find("DIALOG") != std::string::npos) {
+        ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+    } else if (script.find("HANG") != std::string::npos) {
+        ASSERT_TRUE(
+            StandinHost::waitUntil([&] { return host.traceText().find("hang") != std::string::npos; }));
+    } else {
+        ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    }
+
+    EXPECT_TRUE(vexaShutdown(pid, t));
+    EXPECT_FALSE(vexaProcessAlive(pid));
+    EXPECT_FALSE(fs::exists(platform::desktop::socketPath(pid)));
+    EXPECT_NE(host.traceText().find(c.traceLine), std::string::npos) << host.traceText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, ShutdownTest,
+    ::testing::Values(ShutdownCase{"IdleByClose", "SETVAR CLAYER 0\n", "close main\n"},
+                      ShutdownCase{"ChangedDrawingAnswersSaveQuestionWithNo", "-LAYER NEW Doors\n\n",
+                                   "dialog three closed by &No\n"},
+                      ShutdownCase{"IgnoringCloseByQuitFunction", "TESTIGNORECLOSE\n",
+                                   // ")" typed as direct text, then Enter: the ladder's last step
+                                   "copydata main 1 41\ncopydata main 1 13\n"},
+                      ShutdownCase{"DialogNoButtonClosesByTermination", "TESTDIALOG stuck\n",
+                                   "close dialog:stuck\n"},
+                      ShutdownCase{"HungByTermination", "TESTHANG\n", "hang\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostControlTest, VanishedHostGivesFalseAndZeroEverywhere) {
+    const ProcessId pid = host.start("TESTDIALOG seven\n");
+    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    const Hwnd main = vexaMainWindow(pid);
+    const Hwnd button = BnsWnd::childByCaption(dialog, "&Continue");
+    ASSERT_NE(button, 0u);
+    ASSERT_TRUE(vexaTerminate(pid));
+
+    EXPECT_FALSE(vexaProcessAlive(pid));
+    EXPECT_FALSE(vexaWaitForEnd(pid, 100));
+    EXPECT_FALSE(vexaTerminate(pid));
+    EXPECT_EQ(vexaMainWindow(pid), 0u);
+    EXPECT_EQ(vexaSecondFrame(pid), 0u);
+    EXPECT_EQ(vexaCommandWindow(pid), 0u);
+    EXPECT_EQ(vexaDialog(pid), 0u);
+    EXPECT_EQ(vexaActiveWindow(pid), 0u);
+    EXPECT_FALSE(vexaIsIdle(pid));
+    EXPECT_FALSE(vexaResponds(pid, t));
+    EXPECT_FALSE(vexaSendKeys(pid, "x", false, t));
+    EXPECT_FALSE(vexaDismissDialogs(pid, false, t));
+    EXPECT_EQ(trGetDialogStrings(dialog), "");
+    EXPECT_TRUE(BnsWnd::topLevelWindows(pid).empty());
+    EXPECT_TRUE(BnsWnd::childWindows(dialog).empty());
+    EXPECT_EQ(BnsWnd::className(main), "");
+    EXPECT_EQ(BnsWnd::caption(main), "");
+    EXPECT_FALSE(BnsWnd::setCaption(main, "x"));
+    EXPECT_FALSE(BnsWnd::closeWindow(main));
+    EXPECT_EQ(BnsWnd::windowProcess(main), 0);
+    EXPECT_EQ(BnsWnd::showState(main), BnsWnd::kNotAWindow);
+    EXPECT_FALSE(BnsWnd::setShowState(main, BnsWnd::kMinimised, 100, 20));
+    EXPECT_FALSE(BnsWnd::showWindow(main, true));
+    EXPECT_FALSE(BnsWnd::setTopmost(main, true));
+    EXPECT_EQ(BnsWnd::childByCaption(dialog, "&Continue"), 0u);
+    EXPECT_FALSE(BnsWnd::setForeground(main, 50));
+    EXPECT_FALSE(BnsWnd::isResponsive(main, t));
+    EXPECT_FALSE(BnsWnd::giveFocus(button, t));
+    EXPECT_FALSE(BnsWnd::pressButton(button, t));
+    EXPECT_FALSE(BnsWnd::typeCharacter(pid, 'x', {}, t));
+    EXPECT_TRUE(vexaShutdown(pid, t));
+    // Process id 0 is no process at all.
+    EXPECT_FALSE(vexaProcessAlive(0));
+    EXPECT_EQ(vexaMainWindow(0), 0u);
+}
+
+TEST_F(HostControlTest, BadInputReachesTheRunnerAsTheHostsErrors) {
+    const ProcessId missingDrawing = host.start("", host.folder() + "Missing.dwg");
+    const ProcessId missingScript = host.startWithScript(host.folder() + "missing.scr");
+    const ProcessId unknownCommand = host.start("FROBNICATE\n(car 5)\n");
+    for (ProcessId pid : {missingDrawing, missingScript, unknownCommand})
+        ASSERT_TRUE(host.waitForMessage(pid, "done"));
+
+    const auto& drawing = host.messages(missingDrawing);
+    EXPECT_EQ(drawing[0], HostMessage("open", "Drawing1.dwg"));
+    EXPECT_EQ(drawing[1], HostMessage("*error*", "The drawing could not be opened."));
+    EXPECT_EQ(host.messages(missingScript)[1],
+              HostMessage("*error*", "Cannot read script file: " + host.folder() + "missing.scr"));
+    const auto& unknown = host.messages(unknownCommand);
+    EXPECT_EQ(unknown[1], HostMessage("*error*", "Unknown command \"FROBNICATE\""));
+    EXPECT_EQ(unknown[2], HostMessage("*error*", "bad argument type: consp 5"));
+    for (ProcessId pid : {missingDrawing, missingScript, unknownCommand}) EXPECT_TRUE(vexaProcessAlive(pid));
+}
+
+TEST_F(HostControlTest, ProcessNeedsExecutableAndStartFolderAndRunsThere) {
+    std::string error;
+    EXPECT_EQ(vexaCreateProcess(host.folder() + "none.exe", {}, host.folder(), &error), 0);
+    EXPECT_NE(error.find("none.exe"), std::string::npos);
+    EXPECT_EQ(vexaCreateProcess(host.executable(), {}, host.folder() + "nowhere/", &error), 0);
+    EXPECT_NE(error.find("nowhere"), std::string::npos);
+
+    const ProcessId pid =
+        vexaCreateProcess(host.executable(), {"/b", host.write("s.scr", "TESTWAIT 0.3\nQUIT\n")},
+                          host.folder() + "vexa/Support/", &error);
+    ASSERT_NE(pid, 0);
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd"),
+              fs::path(host.folder() + "vexa/Support"));
+    EXPECT_TRUE(vexaWaitForEnd(pid, 50));
+    EXPECT_FALSE(vexaWaitForEnd(pid, 5000));
+    EXPECT_FALSE(vexaProcessAlive(pid));
+}
+
+/// Records what meOntop did to the run window.
+class RecordingWindow final : public OnTopWindow {
+  public:
+    bool minimized = true;
+    std::vector<std::string> calls;
+    bool isMinimized() const override { return minimized; }
+    void restore() override {
+        minimized = false;
+        calls.push_back("restore");
+    }
+    void setTopmost(bool topmost) override { calls.push_back(topmost ? "topmost" : "not topmost"); }
+};
+
+TEST_F(HostControlTest, RunWindowComesOnTopOnlyOverItsForegroundHostWhileArmed) {
+    const ProcessId pid = host.start("");
+    ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    RecordingWindow run;
+    ASSERT_TRUE(BnsWnd::setForeground(vexaMainWindow(pid), 500));
+    EXPECT_FALSE(meOntop(run, pid, false));
+    EXPECT_FALSE(meOntop(run, pid + 1, true));
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_TRUE(meOntop(run, pid, true));
+    EXPECT_EQ(run.calls, (std::vector<std::string>{"restore", "topmost", "not topmost"}));
+}
+
+}  // namespace
+}  // namespace tallyrun

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "migrate/kvz/regex_pattern.h"
+#include "migrate/kvz/editor/regex_pattern.h"
 
 namespace kvz {
 

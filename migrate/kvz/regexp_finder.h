@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "migrate/kvz/regex_pattern.h"
+#include "migrate/kvz/editor/regex_pattern.h"
 
 namespace kvz {
 

@@ -1,8 +1,8 @@
 // Reading and writing the rules file, line by line, as the analyzer's rule model.
 #include "migrate/kvz/search_rule.h"
 
-#include "migrate/kvz/editor/file_text.h"
 #include "migrate/platform/text.h"
+#include "migrate/platform/whole_file.h"
 
 namespace kvz {
 
@@ -67,7 +67,7 @@ std::string formatRuleLine(const SearchRule& rule) {
 
 bool LoadRules(const std::string& path, RuleList& rules) {
     std::string content;
-    if (!editor::readFileText(path, &content)) return false;
+    if (platform::readWholeFile(path, &content) != 0) return false;
     RuleList loaded;
     for (const auto& line : platform::splitLines(content)) loaded.push_back(parseRuleLine(line));
     rules = std::move(loaded);
@@ -78,7 +78,7 @@ bool SaveRules(const std::string& path, const RuleList& rules) {
     std::string content;
     for (const auto& rule : rules) content += formatRuleLine(rule) + "\r\n";
     std::string error;
-    return editor::replaceFileText(path, content, &error);
+    return platform::replaceFileAtomically(path, content, &error);
 }
 
 std::string resolveEscapes(std::string_view description) {

@@ -1,6 +1,6 @@
 // PCRE2 (8-bit, JIT) behind RegexPattern: compile options of the analyzer's dialect and safe matching.
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "migrate/kvz/regex_pattern.h"
+#include "migrate/kvz/editor/regex_pattern.h"
 
 #include <pcre2.h>
 

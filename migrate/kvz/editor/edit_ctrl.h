@@ -1,0 +1,89 @@
+// SECEditCtrl: the editor control's state without a window: the document, caret, selection, scrolling,
+// focus and enabling. The analyzer drives it; a view draws it and reports input to it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "migrate/kvz/editor/edit_document.h"
+#include "migrate/kvz/editor/find_replace.h"
+
+namespace kvz {
+
+/// A view that shows the control; told after every change of caret, selection, scrolling or text.
+class EditCtrlWatcher {
+  public:
+    virtual ~EditCtrlWatcher() = default;
+    virtual void ctrlChanged() = 0;
+};
+
+class SECEditCtrl : private DocumentWatcher {
+  public:
+    SECEditCtrl();
+    ~SECEditCtrl() override;
+    SECEditCtrl(const SECEditCtrl&) = delete;
+    SECEditCtrl& operator=(const SECEditCtrl&) = delete;
+
+    EditDocument& document() { return doc_; }
+    const EditDocument& document() const { return doc_; }
+    void setWatcher(EditCtrlWatcher* watcher) { watcher_ = watcher; }
+
+    /// Loads a file (see EditDocument::load); on success the caret goes to the start, nothing selected.
+    bool load(const std::string& path);
+    bool save(const std::string& path) { return doc_.save(path); }
+    bool isModified() const { return doc_.isModified(); }
+    void setModified(bool modified) { doc_.setModified(modified); }
+    bool isReadOnly() const { return doc_.isReadOnly(); }
+    void setReadOnly(bool readOnly) { doc_.setReadOnly(readOnly); }
+
+    int lineCount() const { return doc_.lineCount(); }
+    int lineLength(int line) const { return doc_.lineLength(line); }
+    std::string text(TextPosition from, TextPosition to) const { return doc_.text(from, to); }
+
+    TextPosition caret() const { return caret_; }
+    /// Moves the caret (clamped into the text) and removes the selection.
+    void setCaret(TextPosition at);
+    /// The selection, when there is one (start before end); nullopt otherwise.
+    std::optional<TextRange> selection() const;
+    /// Selects from `start` to `end` (clamped); the caret goes to `end`. Equal ends select nothing.
+    void setSelection(TextPosition start, TextPosition end);
+    void removeSelection();
+
+    int firstVisibleLine() const { return firstVisible_; }
+    void setFirstVisibleLine(int line);
+    /// Scrolls as little as needed to show `line`.
+    void makeLineVisible(int line);
+    int visibleLineCount() const { return visibleLines_; }
+    /// Set by the view from its height.
+    void setVisibleLineCount(int lines);
+
+    /// Inserts `text` at `at` (one undo record); the caret goes after it, nothing selected.
+    TextPosition insertText(TextPosition at, const std::string& text);
+    void beginGroup() { doc_.beginGroup(); }
+    void endGroup() { doc_.endGroup(); }
+    void undo();
+    void redo();
+
+    void setFocus();
+    /// Called by the view when the keyboard focus went elsewhere.
+    void focusLost();
+    bool hasFocus() const { return focus_; }
+    void enable(bool on);
+    bool isEnabled() const { return enabled_; }
+
+  private:
+    void textChanged(const TextChange& change) override;
+    void textReplaced() override;
+    void changed();
+
+    EditDocument doc_;
+    EditCtrlWatcher* watcher_ = nullptr;
+    TextPosition caret_;
+    std::optional<TextPosition> anchor_;  // the selection runs from the anchor to the caret
+    int firstVisible_ = 0;
+    int visibleLines_ = 30;
+    bool focus_ = false;
+    bool enabled_ = true;
+};
+
+}  // namespace kvz

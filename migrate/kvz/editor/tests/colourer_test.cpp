@@ -1,0 +1,72 @@
+// Tests of the colourer: runs for tags, keywords, numbers and operators, and regions across lines.
+#include "migrate/kvz/editor/colourer.h"
+
+#include <gtest/gtest.h>
+
+#include "migrate/kvz/tests/test_support.h"
+
+namespace kvz {
+namespace {
+
+class ColourerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        config.load(testing::binDir() + "/lsp.ini", "LSP", registry,
+                    "HKEY_CURRENT_USER\\Software\\KvzTest\\LSP");
+    }
+    /// Colours lines in order and gives each line's runs as "group:text" pieces.
+    std::vector<std::vector<std::string>> colour(const std::vector<std::string>& lines) {
+        Colourer colourer(config);
+        LineState state;
+        std::vector<std::vector<std::string>> out;
+        for (const auto& line : lines) {
+            std::vector<ColourRun> runs;
+            state = colourer.colourLine(line, state, runs);
+            std::vector<std::string> pieces;
+            int covered = 0;
+            for (const auto& r : runs) {
+                EXPECT_EQ(r.start, covered);
+                covered += r.length;
+                pieces.push_back(r.group + ":" + line.substr(r.start, r.length));
+            }
+            EXPECT_EQ(covered, static_cast<int>(line.size()));
+            out.push_back(pieces);
+        }
+        return out;
+    }
+    testing::TempDir dir;
+    platform::Registry registry{dir.file("registry")};
+    SECEditLangConfig config;
+};
+
+TEST_F(ColourerTest, KeywordsNumbersStringsOperatorsAndLineComments) {
+    const auto runs = colour({"(setq n 12.5 s \"a\\\"b;\") ; done", "(Foo x1)"});
+    EXPECT_EQ(runs[0],
+              (std::vector<std::string>{"Operator:(", "Function:setq", "Text: n ", "Number:12.5", "Text: s ",
+                                        "String:\"a\\\"b;\"", "Operator:)", "Text: ", "Comment:; done"}));
+    EXPECT_EQ(runs[1], (std::vector<std::string>{"Operator:(", "Text:Foo x1", "Operator:)"}));
+}
+
+TEST_F(ColourerTest, MultiLineCommentIsCarriedAcrossLinesUntilItsEndTag) {
+    const auto runs = colour({"(a) ;| starts", "  (setq) 42", "ends |; (car x)", "(b)"});
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"Operator:(", "Text:a", "Operator:)",
+                                                 "Text: ", "Comment:;| starts"}));
+    EXPECT_EQ(runs[1], (std::vector<std::string>{"Comment:  (setq) 42"}));
+    EXPECT_EQ(runs[2], (std::vector<std::string>{"Comment:ends |;", "Text: ", "Operator:(", "Function:car",
+                                                 "Text: x", "Operator:)"}));
+    EXPECT_EQ(runs[3], (std::vector<std::string>{"Operator:(", "Text:b", "Operator:)"}));
+}
+
+TEST_F(ColourerTest, AnEmptyLineInsideACommentKeepsTheState) {
+    Colourer colourer(config);
+    std::vector<ColourRun> runs;
+    LineState state = colourer.colourLine(";| open", {}, runs);
+    EXPECT_EQ(state.openTag, 0);
+    state = colourer.colourLine("", state, runs);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(state.openTag, 0);
+    EXPECT_EQ(colourer.colourLine("|;", state, runs).openTag, -1);
+}
+
+}  // namespace
+}  // namespace kvz

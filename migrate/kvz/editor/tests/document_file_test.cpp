@@ -1,0 +1,115 @@
+// Tests of loading and saving the editor's document: line ends, odd bytes, failures and their messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "migrate/kvz/editor/edit_ctrl.h"
+#include "migrate/kvz/tests/test_support.h"
+#include "migrate/platform/file_attrs.h"
+#include "migrate/platform/scripted_ui.h"
+
+namespace kvz {
+namespace {
+
+using testing::TempDir;
+
+class DocumentFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { platform::setUi(&ui); }
+    void TearDown() override { platform::setUi(nullptr); }
+    platform::ScriptedUi ui;
+    TempDir dir;
+};
+
+TEST_F(DocumentFileTest, LoadedBytesAreSavedBackUnchanged) {
+    const std::vector<std::string> contents = {
+        "(a)\r\n(b)\r\n",
+        "(a)\n(b)\n",
+        "(a)\n(b)",
+        "",
+        "\n",
+        std::string("x\0y\n\xff\xfe\xc3(\n", 9),
+        std::string(100000, 'q') + "\n(z)\n",
+    };
+    for (const auto& content : contents) {
+        const std::string path = dir.file("f.lsp");
+        testing::writeBytes(path, content);
+        EditDocument doc;
+        ASSERT_TRUE(doc.load(path));
+        EXPECT_FALSE(doc.isModified());
+        ASSERT_TRUE(doc.save(path));
+        EXPECT_EQ(testing::readBytes(path), content);
+    }
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(DocumentFileTest, LinesAreCutAtLfWithTheCrInFrontDropped) {
+    const std::string path = dir.file("f.lsp");
+    testing::writeBytes(path, std::string("a\r\nb\rc\n\0d\r", 10));
+    EditDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    EXPECT_EQ(doc.buffer().lines(), (std::vector<std::string>{"a", "b\rc", std::string("\0d", 2)}));
+}
+
+TEST_F(DocumentFileTest, LoadFailureShowsTheMessageAndKeepsTheText) {
+    EditDocument doc;
+    doc.insertText({0, 0}, "kept");
+    EXPECT_FALSE(doc.load(dir.file("missing.lsp")));
+    EXPECT_FALSE(doc.load(dir.path()));
+    EXPECT_EQ(doc.line(0), "kept");
+    ASSERT_EQ(ui.messages().size(), 2u);
+    EXPECT_EQ(ui.messages()[0].text, "Unable to Open File");
+    EXPECT_EQ(ui.messages()[0].flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
+}
+
+TEST_F(DocumentFileTest, ReadOnlyFileIsNotWritten) {
+    const std::string path = dir.file("ro.lsp");
+    testing::writeBytes(path, "(old)\n");
+    platform::setReadOnly(path, true);
+    EditDocument doc;
+    doc.insertText({0, 0}, "(new)");
+    EXPECT_FALSE(doc.save(path));
+    EXPECT_EQ(testing::readBytes(path), "(old)\n");
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text,
+              "The file '" + path + "' exists and is read-only. Please save to a different filename.");
+}
+
+TEST_F(DocumentFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+    const std::string path = dir.file("private.lsp");
+    testing::writeBytes(path, "(a)\n");
+    ::chmod(path.c_str(), 0600);
+    EditDocument doc;
+    ASSERT_TRUE(doc.load(path));
+    doc.insertText({0, 0}, ";");
+    ASSERT_TRUE(doc.save(path));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(testing::readBytes(path), ";(a)\n");
+}
+
+TEST_F(DocumentFileTest, SaveIntoAMissingFolderReportsTheFailure) {
+    EditDocument doc;
+    EXPECT_FALSE(doc.save(dir.file("no/such/folder.lsp")));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text.rfind("Unable to Save File", 0), 0u);
+}
+
+TEST_F(DocumentFileTest, ControlStartsAtTheTopOfALoadedFile) {
+    const std::string path = dir.file("f.lsp");
+    testing::writeBytes(path, "(a)\n(b)\n(c)\n");
+    SECEditCtrl ctrl;
+    ctrl.setVisibleLineCount(2);
+    ctrl.insertText({0, 0}, "x\ny\nz\nw\nv");
+    ctrl.setSelection({3, 0}, {3, 1});
+    ctrl.setFirstVisibleLine(3);
+    ASSERT_TRUE(ctrl.load(path));
+    EXPECT_EQ(ctrl.caret(), (TextPosition{0, 0}));
+    EXPECT_FALSE(ctrl.selection());
+    EXPECT_EQ(ctrl.firstVisibleLine(), 0);
+    ctrl.makeLineVisible(2);
+    EXPECT_EQ(ctrl.firstVisibleLine(), 1);
+}
+
+}  // namespace
+}  // namespace kvz

@@ -9,6 +9,7 @@
 #include "migrate/platform/process.h"
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tr_messages.h"
+#include "migrate/tallyrun/tr_paths.h"
 
 namespace qztNet {
 namespace {
@@ -60,11 +61,6 @@ std::string replaceRoot(const std::string& name, const std::string& from, const 
     return to + name.substr(from.size());
 }
 
-std::string withSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
-}
-
 }  // namespace
 
 std::string computerName() {
@@ -100,7 +96,7 @@ std::string errorText(int code) {
 
 std::string driveConnection(const std::string& drive, std::string* error) {
     const Tables t = tables(false);
-    const std::string root = withSlash(drive);
+    const std::string root = tallyrun::trWithSlash(drive);
     for (const auto& d : t.drives)
         if (platform::iequals(d.local, root)) return d.network;
     if (error) *error = errorText(t.drivesReadable ? kErrorNotConnected : kErrorNoNetwork);

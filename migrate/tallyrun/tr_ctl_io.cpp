@@ -18,10 +18,7 @@ namespace {
 constexpr std::size_t kShownMax = 1024;
 
 std::string shown(const std::string& text) {
-    std::string out = text.size() > kShownMax ? text.substr(0, kShownMax) + "..." : text;
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
-    return out;
+    return trPrintable(text, kShownMax);
 }
 
 bool parseInteger(const std::string& text, long long* n) {
@@ -41,10 +38,11 @@ std::string convertFolder(const std::string& folder, int mode) {
     return folder;
 }
 
-std::string withoutBreaks(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
+/// Trims `name` and gives it `extension` unless it has it; false when the name cannot name a file.
+bool completeFileName(std::string& name, const std::string& extension) {
+    const std::string given = platform::trim(name);
+    name = given.empty() ? given : trWithExtension(given, extension);
+    return trIsValidFilePath(given) && trIsValidFilePath(name);
 }
 
 /// A folder (in local or network form) that exists on this computer.
@@ -122,9 +120,9 @@ std::vector<std::string> Convert2DToTabDelim(const std::vector<DwgItem>& table, 
     std::vector<std::string> lines;
     lines.reserve(table.size());
     for (const DwgItem& row : table)
-        lines.push_back(withoutBreaks(row[kDwgName]) + "\t" +
-                        withoutBreaks(convertFolder(row[kDwgFolder], mode)) + "\t" +
-                        withoutBreaks(row[kDwgStatus]));
+        lines.push_back(trWithoutBreaks(row[kDwgName]) + "\t" +
+                        trWithoutBreaks(convertFolder(row[kDwgFolder], mode)) + "\t" +
+                        trWithoutBreaks(row[kDwgStatus]));
     return lines;
 }
 
@@ -134,9 +132,8 @@ std::vector<DwgItem> ConvertTabDelimTo2D(const std::vector<std::string>& lines, 
     for (const std::string& line : lines) {
         std::vector<std::string> fields = platform::split(line, '\t');
         fields.resize(3);
-        std::string folder = convertFolder(fields[kDwgFolder], mode);
-        if (!folder.empty() && folder.back() != '/') folder += '/';
-        table.push_back({fields[kDwgName], folder, fields[kDwgStatus]});
+        table.push_back(
+            {fields[kDwgName], trWithSlash(convertFolder(fields[kDwgFolder], mode)), fields[kDwgStatus]});
     }
     return table;
 }
@@ -152,24 +149,23 @@ bool ProjectCtlValidate(trProjectClass& project, std::string& errors) {
 }
 
 bool ValidateProjectName(trProjectClass& project, std::string& errors) {
-    const std::string name = platform::trim(project.ProjectName());
-    if (!name.empty()) project.ProjectName(trWithExtension(name, ".scp"));
-    if (!trIsValidFilePath(name) || !trIsValidFilePath(project.ProjectName())) {
-        trAppendError(errors, 13, {shown(project.ProjectName())});
-        return false;
-    }
-    return true;
+    std::string name = project.ProjectName();
+    const bool valid = completeFileName(name, ".scp");
+    project.ProjectName(name);
+    if (!valid) trAppendError(errors, 13, {shown(name)});
+    return valid;
 }
 
 bool ValidateScriptFile(trProjectClass& project, std::string& errors) {
-    const std::string name = platform::trim(project.ScriptFile());
-    if (!name.empty()) project.ScriptFile(trWithExtension(name, ".scr"));
-    if (!trIsValidFilePath(name) || !trIsValidFilePath(project.ScriptFile())) {
-        trAppendError(errors, 14, {shown(project.ScriptFile())});
+    std::string name = project.ScriptFile();
+    const bool valid = completeFileName(name, ".scr");
+    project.ScriptFile(name);
+    if (!valid) {
+        trAppendError(errors, 14, {shown(name)});
         return false;
     }
-    if (trFileFind(project.ScriptFile()).empty()) {
-        trAppendError(errors, 15, {project.ScriptFile()});
+    if (trFileFind(name).empty()) {
+        trAppendError(errors, 15, {name});
         return false;
     }
     return true;
@@ -177,15 +173,12 @@ bool ValidateScriptFile(trProjectClass& project, std::string& errors) {
 
 bool ValidateLogFile(trProjectClass& project, std::string& errors) {
     if (!project.ScrLogOn()) return true;
-    const std::string given = platform::trim(project.ScrLogFile());
-    std::string name = given;
-    if (!name.empty()) {
-        name = trWithExtension(name, ".log");
-        if (name.find('/') == std::string::npos)
-            name = platform::folderOf(trFullPath(project.ProjectName())) + name;
-        project.ScrLogFile(name);
-    }
-    if (!trIsValidFilePath(given) || !trIsValidFilePath(name)) {
+    std::string name = project.ScrLogFile();
+    const bool valid = completeFileName(name, ".log");
+    if (valid && name.find('/') == std::string::npos)
+        name = platform::folderOf(trFullPath(project.ProjectName())) + name;
+    project.ScrLogFile(name);
+    if (!valid) {
         trAppendError(errors, 89, {shown(name)});
         return false;
     }
@@ -241,10 +234,10 @@ bool ProjectCtlWrite(trProjectClass& project, ProjectLockState& lock, std::strin
     std::vector<std::string> lines{
         "[General]",
         "Complete=" + flag(project.Complete()),
-        "ScriptFile=" + withoutBreaks(ProjectCtlFormatFilename(project.ScriptFile(), unc, ".scr")),
+        "ScriptFile=" + trWithoutBreaks(ProjectCtlFormatFilename(project.ScriptFile(), unc, ".scr")),
         "TimeOut=" + std::to_string(project.TimeOut()),
         "ScrLogON=" + flag(project.ScrLogOn()),
-        "ScrLogFile=" + withoutBreaks(ProjectCtlFormatFilename(project.ScrLogFile(), unc, ".log")),
+        "ScrLogFile=" + trWithoutBreaks(ProjectCtlFormatFilename(project.ScrLogFile(), unc, ".log")),
         "UseUNC=" + flag(unc),
         "",
         "",

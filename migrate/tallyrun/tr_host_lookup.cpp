@@ -10,6 +10,7 @@
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/process.h"
 #include "migrate/platform/text.h"
+#include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_registry.h"
 
 namespace tallyrun {
@@ -25,11 +26,6 @@ bool releaseBelow15(const std::string& text) {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, n);
     return !text.empty() && ec == std::errc() && p == end && n < 15;
-}
-
-std::string withSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder;
 }
 
 }  // namespace
@@ -57,7 +53,7 @@ std::string VexaExecutable() {
     const std::string location =
         qzt_RegistryRead(key(hostapi::kMachineRootKey, release + "\\" + product), hostapi::kVexaLocation, "");
     if (location.empty()) return {};
-    return withSlash(location) + hostapi::kExecutableName;
+    return trWithSlash(location) + hostapi::kExecutableName;
 }
 
 std::string VexaKitbagFolder() {
@@ -90,7 +86,7 @@ std::string VexaTempFolder() {
         folder =
             qzt_RegistryRead(profileKey + "\\" + hostapi::kGeneralConfiguration, hostapi::kTempDirectory, "");
     if (folder.empty()) folder = platform::tempFolder();
-    return withSlash(folder);
+    return trWithSlash(folder);
 }
 
 int VexaTempCleanup() {

@@ -21,6 +21,13 @@ int trMsgBox(int id, const std::vector<std::string>& args, unsigned flags, const
     return trMsgBoxText(trMsgText(id, args), flags, title);
 }
 
+std::string trPrintable(const std::string& text, std::size_t maxLength) {
+    std::string out = text.size() > maxLength ? text.substr(0, maxLength) + "..." : text;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
+    return out;
+}
+
 void trAppendError(std::string& errors, const std::string& message) {
     if (!errors.empty()) errors += '\n';
     errors += message;

@@ -23,6 +23,10 @@ int trMsgBoxText(const std::string& text, unsigned flags = platform::MB_OK, cons
 int trMsgBox(int id, const std::vector<std::string>& args = {}, unsigned flags = platform::MB_OK,
              const std::string& title = {});
 
+/// `text` from a file or another process fit to show in a message: control characters other than TAB become
+/// '?', and a text longer than `maxLength` is cut there and ends in "...".
+std::string trPrintable(const std::string& text, std::size_t maxLength);
+
 /// Appends `message` as a new line to the error text that a validating or loading procedure collects.
 void trAppendError(std::string& errors, const std::string& message);
 /// Appends message `id` with its arguments filled.

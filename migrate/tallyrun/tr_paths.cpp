@@ -61,6 +61,11 @@ bool trIsValidFilePath(const std::string& path) {
     return true;
 }
 
+std::string trWithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
 std::string trFileFind(const std::string& name) {
     if (!trIsValidFilePath(platform::trim(name))) return {};
     const std::string full = trFullPath(platform::trim(name));

@@ -19,6 +19,9 @@ std::string trWithExtension(const std::string& name, const std::string& extensio
 /// every element at most 255 bytes and the whole at most 4095.
 bool trIsValidFilePath(const std::string& path);
 
+/// `folder` with a trailing '/' (an empty folder stays empty).
+std::string trWithSlash(std::string folder);
+
 /// The full local path of an existing file named `name` (in local or network form); empty when there is none.
 std::string trFileFind(const std::string& name);
 

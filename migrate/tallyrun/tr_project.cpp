@@ -7,6 +7,12 @@
 
 namespace tallyrun {
 
+std::string trWithoutBreaks(std::string text) {
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
 std::string trDwgKey(const DwgItem& item) {
     return platform::toUpper(trFullPath(item[kDwgFolder] + item[kDwgName]));
 }

@@ -15,6 +15,9 @@ inline constexpr int kDwgName = 0;
 inline constexpr int kDwgFolder = 1;
 inline constexpr int kDwgStatus = 2;
 
+/// `text` fit for a field of a list line: TAB, CR and LF become spaces.
+std::string trWithoutBreaks(std::string text);
+
 /// The key of a drawing: its upper-cased, normalised full path (folder followed by name).
 std::string trDwgKey(const DwgItem& item);
 

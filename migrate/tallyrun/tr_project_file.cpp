@@ -31,11 +31,7 @@ constexpr std::size_t kHolderMaxLineLength = 300;
 std::string holderTextOf(const std::string& content) {
     std::vector<std::string> lines = platform::splitLines(content);
     if (lines.size() > kHolderMaxLines) lines.resize(kHolderMaxLines);
-    for (std::string& line : lines) {
-        if (line.size() > kHolderMaxLineLength) line = line.substr(0, kHolderMaxLineLength) + "...";
-        for (char& c : line)
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
-    }
+    for (std::string& line : lines) line = trPrintable(line, kHolderMaxLineLength);
     return platform::join(lines, "\n");
 }
 
@@ -63,12 +59,6 @@ int randomPauseMs() {
 bool isHeader(const std::string& line) {
     const std::string t = platform::trim(line);
     return t.size() >= 2 && t.front() == '[' && t.back() == ']';
-}
-
-std::string withoutBreaks(std::string text) {
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
 }
 
 /// The raw file text: "[GENERAL]", general lines, "", "[FILELIST]", list lines, "", each ending in CR LF.
@@ -311,7 +301,7 @@ bool ProjectDwgStatusSet(const std::string& path, const std::string& drawing, co
             if (fields.size() < 2 || !platform::iequals(fields[kDwgFolder] + fields[kDwgName], drawing))
                 continue;
             fields.resize(std::max<std::size_t>(fields.size(), std::size_t(column) + 1));
-            fields[column] = withoutBreaks(status);
+            fields[column] = trWithoutBreaks(status);
             line = platform::join(fields, "\t");
             written = ProjectWriteRaw(lock, general, fileList);
             break;

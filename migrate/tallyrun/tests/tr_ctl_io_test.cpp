@@ -227,8 +227,8 @@ TEST_F(TrCtlIo, ValidationMessages) {
     } cases[] = {
         {"valid", [](trProjectClass&) {}, ""},
         {"no project name", [](trProjectClass& p) { p.ProjectName(""); }, "Invalid project file name: "},
-        {"project name is a folder", [&](trProjectClass& p) { p.ProjectName(tmp.folder()); },
-         "Invalid project file name: " + tmp.folder() + ".scp"},
+        {"project name is a folder", [&](trProjectClass& p) { p.ProjectName((tmp.path() + "/")); },
+         "Invalid project file name: " + (tmp.path() + "/") + ".scp"},
         {"no script", [](trProjectClass& p) { p.ScriptFile(""); }, "Invalid script file name: "},
         {"script missing", [&](trProjectClass& p) { p.ScriptFile(tmp / "gone"); },
          "Cannot find scriptfile: " + tmp / "gone.scr"},

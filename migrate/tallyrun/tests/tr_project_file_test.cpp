@@ -255,12 +255,12 @@ TEST_F(TrProjectFile, AHeldProjectRefusesAnotherProcessesWriteAndLetsItRead) {
     std::string errors;
     ASSERT_TRUE(ProjectCtlWrite(p, holder, errors)) << errors;  // held, as a main window holds its project
 
-    const auto reset = testing::runProgram(tmp.folder(), "tallyrun-project", {"reset", path});
+    const auto reset = testing::runProgram((tmp.path() + "/"), "tallyrun-project", {"reset", path});
     EXPECT_EQ(reset.exitCode, 1);
     EXPECT_EQ(reset.err,
               "Unable to gain write access to project file: " + path + ".\n" + holder.holderText + "\n");
 
-    const auto list = testing::runProgram(tmp.folder(), "tallyrun-project", {"list", path});
+    const auto list = testing::runProgram((tmp.path() + "/"), "tallyrun-project", {"list", path});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, "a.dwg\t" + tmp / "d/" + "\t\n");
     EXPECT_TRUE(holder.held());
@@ -278,10 +278,10 @@ TEST_F(TrProjectFile, FourProcessesCheckOutEveryDrawingExactlyOnce) {
                                "); do (\n"
                                "  while :; do '" +
                                testing::builtProgram("tallyrun-project") + "' checkout '" + path + "' >> '" +
-                               tmp.folder() +
+                               (tmp.path() + "/") +
                                "out'$w; rc=$?; [ $rc -eq 0 ] || break; done\n"
                                "  echo $rc > '" +
-                               tmp.folder() +
+                               (tmp.path() + "/") +
                                "rc'$w\n"
                                ") & done; wait\n";
     writeText(tmp / "workers.sh", script);

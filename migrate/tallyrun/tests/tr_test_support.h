@@ -1,61 +1,24 @@
-// Shared fixtures of the runner's project tests: a temporary folder, a private registry store, scripted
-// boxes.
+// Shared fixtures of the runner's project tests: a private registry store and network tables in a temporary
+// folder, scripted message boxes, and running a built program.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "migrate/platform/scripted_ui.h"
+#include "migrate/platform/tests/temp_folder.h"
 #include "migrate/tallyrun/qzt_net.h"
 
 namespace tallyrun::testing {
 
-/// A fresh folder for one test, removed with everything in it afterwards.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-project-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    /// The folder with a trailing '/'.
-    std::string folder() const { return path_ + "/"; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-inline std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-/// A program built beside the tests.
-inline std::string builtProgram(const std::string& name) {
-    const char* dir = std::getenv("KORVEL_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
+using platform::testing::builtProgram;
+using platform::testing::readText;
+using platform::testing::TempFolder;
+using platform::testing::writeText;
 
 /// What a program run by runProgram did.
 struct ProgramRun {

@@ -16,14 +16,17 @@ std::int64_t now() {
     return platform::clock().nowMs();
 }
 
+/// How often a pause of the shutdown looks whether the host has ended.
+constexpr int kEndCheckMs = 10;
+
 /// Pauses `ms`, or less when the process ends meanwhile.
-void pauseWhileAlive(ProcessId pid, int ms, const HostTimings& t) {
-    vexaWaitForEnd(pid, ms, t.shortPauseMs);
+void pauseWhileAlive(ProcessId pid, int ms) {
+    vexaWaitForEnd(pid, ms, kEndCheckMs);
 }
 
 void closeMainWindow(ProcessId pid, const HostTimings& t) {
     BnsWnd::closeWindow(vexaMainWindow(pid));
-    pauseWhileAlive(pid, t.longPauseMs, t);
+    pauseWhileAlive(pid, t.longPauseMs);
 }
 
 /// The first dialog on the whole desktop whose caption contains "vexa".
@@ -49,7 +52,7 @@ bool vexaShutdown(ProcessId pid, const HostTimings& t) {
     // Bounded by the ladder limit: a dialog that no button closes would otherwise hold the runner for ever.
     while (vexaProcessAlive(pid) && withinLimit(start) && vexaResponds(pid, t) && !vexaIsIdle(pid)) {
         const bool idle = vexaDismissDialogs(pid, false, t);
-        pauseWhileAlive(pid, t.longPauseMs, t);
+        pauseWhileAlive(pid, t.longPauseMs);
         if (idle) closeMainWindow(pid, t);
     }
 
@@ -59,15 +62,15 @@ bool vexaShutdown(ProcessId pid, const HostTimings& t) {
         switch (step) {
             case 0:
                 vexaSendKeys(pid, "{BACKSPACE}{BACKSPACE}", false, t);
-                pauseWhileAlive(pid, t.longPauseMs, t);
+                pauseWhileAlive(pid, t.longPauseMs);
                 break;
             case 1:
                 vexaSendKeys(pid, "{ESC}{ESC}{ESC}", false, t);
-                pauseWhileAlive(pid, t.halfPauseMs, t);
+                pauseWhileAlive(pid, t.halfPauseMs);
                 break;
             case 2:
                 BnsWnd::closeWindow(vexaMainWindow(pid));
-                pauseWhileAlive(pid, t.halfPauseMs, t);
+                pauseWhileAlive(pid, t.halfPauseMs);
                 break;
             default:
                 vexaSendKeys(pid, "{ESC}{ESC}{ESC}", false, t);
@@ -79,16 +82,16 @@ bool vexaShutdown(ProcessId pid, const HostTimings& t) {
     if (vexaProcessAlive(pid)) {
         if (const Hwnd dialog = desktopVexaDialog()) {
             BnsWnd::closeWindow(dialog);
-            pauseWhileAlive(pid, t.longPauseMs, t);
+            pauseWhileAlive(pid, t.longPauseMs);
         }
     }
     while (vexaProcessAlive(pid) && withinLimit(ladderStart)) {
         vexaDismissDialogs(pid, false, t);
-        pauseWhileAlive(pid, t.longPauseMs, t);
+        pauseWhileAlive(pid, t.longPauseMs);
     }
     if (vexaProcessAlive(pid)) {
         vexaTerminate(pid);
-        pauseWhileAlive(pid, t.longPauseMs, t);
+        pauseWhileAlive(pid, t.longPauseMs);
     }
     return finish();
 }

@@ -2,8 +2,8 @@
 #include "migrate/hostapi/standin/script_run.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/platform/text.h"
@@ -57,10 +57,11 @@ class MarkedScriptStream final : public std::istream {
 
 bool runScriptFile(Host& host, const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) return false;
+    if (!file) return false;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return false;
     auto markReached = std::make_shared<bool>(false);
-    host.input().pushStream(std::make_unique<MarkedScriptStream>(text.str(), markReached), path);
+    host.input().pushStream(std::make_unique<MarkedScriptStream>(text, markReached), path);
     while (!host.quitRequested() && !*markReached) {
         host.print("Command: ");
         const InputItem item = host.input().next();

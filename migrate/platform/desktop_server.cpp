@@ -306,17 +306,16 @@ Hwnd DesktopServer::create(const WindowSpec& spec) {
 }
 
 void DesktopServer::destroy(Hwnd h) {
-    Hwnd owner = 0;
-    {
-        std::lock_guard lock(mutex_);
-        Window* w = findLocked(h);
-        if (!w) return;
-        owner = w->state.spec.owner;
-        if (Window* p = findLocked(w->state.spec.parent)) std::erase(p->children, h);
-        std::erase(topLevel_, h);
-        removeLocked(h);
-    }
-    replaceForeground(h, owner);
+    const auto s = state(h);
+    if (!s) return;
+    // The foreground passes on first, so that whoever sees the window gone also sees the new foreground.
+    replaceForeground(h, s->spec.owner);
+    std::lock_guard lock(mutex_);
+    Window* w = findLocked(h);
+    if (!w) return;
+    if (Window* p = findLocked(w->state.spec.parent)) std::erase(p->children, h);
+    std::erase(topLevel_, h);
+    removeLocked(h);
 }
 
 void DesktopServer::removeLocked(Hwnd h) {

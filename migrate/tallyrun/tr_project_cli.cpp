@@ -234,8 +234,9 @@ int cmdStatus(const Context& c) {
         return kCliUsage;
     }
     runState().start();
-    if (ProjectDwgStatusSet(c.project, c.rest[0], c.rest[1], kDwgStatus)) return kCliOk;
-    return c.fail("tallyrun-project: cannot set the status of " + c.rest[0] + " in " + c.project);
+    const std::string drawing = trFullPath(c.rest[0]);
+    if (ProjectDwgStatusSet(c.project, drawing, c.rest[1], kDwgStatus)) return kCliOk;
+    return c.fail("tallyrun-project: cannot set the status of " + drawing + " in " + c.project);
 }
 
 }  // namespace
@@ -257,7 +258,11 @@ int runProjectCli(const std::vector<std::string>& args, std::ostream& out, std::
         return kCliUsage;
     }
     Context context{trFullPath(args[1]), {args.begin() + 2, args.end()}, out, err};
-    if (args[0] == "new") context.project = trWithExtension(context.project, ".scp");
+    if (args[0] == "new") {
+        context.project = trWithExtension(context.project, ".scp");
+    } else if (!platform::fileExists(context.project)) {
+        return context.fail(trMsgText(70, {context.project}));
+    }
     return command->second(context);
 }
 

@@ -199,8 +199,10 @@ int cmdSetStatus(const Context& c, const std::string& status) {
 int cmdList(const Context& c) {
     trProjectClass project;
     const bool ok = loadProject(c, project);
-    for (const DwgItem& row : project.CollectionToArray())
+    for (int i = 1; i <= project.DwgListCount(); ++i) {
+        const DwgItem row = project.DwgListItem_Get(i);
         c.out << row[kDwgName] << '\t' << row[kDwgFolder] << '\t' << row[kDwgStatus] << '\n';
+    }
     return ok ? kCliOk : kCliFailed;
 }
 

@@ -120,14 +120,21 @@ std::string HostDesktop::runDialog(const DialogLayout& layout) {
     dialogs_.push_back(&d);
     trace("dialog " + layout.name + " shown");
     while (!d.closed) server_->dispatch(*this, -1);
+    return d.closedBy;
+}
+
+void HostDesktop::closeDialog(OpenDialog& d, const std::string& closedBy) {
+    // Everything happens before the message that closed it is answered: a caller whose press was taken
+    // finds the dialog gone and the main frame enabled again.
+    d.closed = true;
+    d.closedBy = closedBy;
     std::erase(dialogs_, &d);
     server_->destroy(d.window);
     if (dialogs_.empty()) {
         server_->setEnabled(mainFrame_, true);
         server_->setFocus(commandEdit_);
     }
-    trace("dialog " + layout.name + " closed by " + d.closedBy);
-    return d.closedBy;
+    trace("dialog " + d.layout.name + " closed by " + closedBy);
 }
 
 void HostDesktop::pumpFor(int ms) {
@@ -164,10 +171,7 @@ void HostDesktop::onButtonClick(Hwnd button) {
     const std::string& caption = state->spec.caption;
     trace("press " + d->layout.name + " " + caption);
     const auto& closing = d->layout.closingButtons;
-    if (std::find(closing.begin(), closing.end(), caption) != closing.end()) {
-        d->closed = true;
-        d->closedBy = caption;
-    }
+    if (std::find(closing.begin(), closing.end(), caption) != closing.end()) closeDialog(*d, caption);
 }
 
 void HostDesktop::onClose(Hwnd h) {
@@ -175,8 +179,7 @@ void HostDesktop::onClose(Hwnd h) {
     if (h == mainFrame_) {
         closeMainFrame();
     } else if (OpenDialog* d = dialogOf(h); d && d->window == h && d->layout.closesOnWmClose) {
-        d->closed = true;
-        d->closedBy.clear();
+        closeDialog(*d, "");
     }
 }
 

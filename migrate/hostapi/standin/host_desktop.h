@@ -65,6 +65,7 @@ class HostDesktop final : public platform::desktop::WindowHandler {
     HostDesktop(Host& host, std::unique_ptr<platform::desktop::DesktopServer> server);
     void createFrames();
     void type(char c);
+    void closeDialog(OpenDialog& d, const std::string& closedBy);
     void closeMainFrame();
     void quit();
     OpenDialog* dialogOf(Hwnd h);

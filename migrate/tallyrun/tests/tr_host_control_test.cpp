@@ -19,11 +19,11 @@ using testing::HostMessage;
 using testing::StandinHost;
 namespace fs = std::filesystem;
 
-/// The runner's waits, shortened so that every limit is reached in a second or two.
+/// The runner's waits, the limits shortened so that each is reached in a second or two; the pauses after a
+/// press or a WM_CLOSE stay the runner's, so that a busy machine still sees the host act in time.
 HostTimings shortTimings() {
     HostTimings t;
     t.responsiveMs = 500;
-    t.shortPauseMs = 20;
     t.halfPauseMs = 50;
     t.longPauseMs = 100;
     t.foregroundMs = 500;

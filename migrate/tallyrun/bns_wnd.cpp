@@ -1,6 +1,8 @@
 // BnsWnd: windows of other processes over the desktop client.
 #include "migrate/tallyrun/bns_wnd.h"
 
+#include <algorithm>
+
 #include "migrate/platform/clock.h"
 #include "migrate/platform/keyboard.h"
 #include "migrate/platform/text.h"
@@ -143,9 +145,11 @@ bool setForeground(Hwnd h, int limitMs) {
 
 bool isResponsive(Hwnd h, const HostTimings& t) {
     const std::int64_t start = now();
-    for (;;) {
+    // The tries are counted too: an unanswered message takes real time, which a virtual clock does not see.
+    const int tries = std::max(1, t.responsiveMs / std::max(1, t.messageMs));
+    for (int i = 1;; ++i) {
         if (desktop::sendPaint(h, t.messageMs)) return true;
-        if (!isWindow(h) || now() - start >= t.responsiveMs) return false;
+        if (i >= tries || !isWindow(h) || now() - start >= t.responsiveMs) return false;
         platform::ui().processEvents();
     }
 }

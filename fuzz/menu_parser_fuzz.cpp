@@ -1,53 +1,53 @@
-// Fuzz target: any bytes as a menu file through the scanner and parser, in three code pages.
+// Fuzz target: any bytes as a menu file, in three code pages. The file image must give back exactly the
+// bytes it read, the parser must survive them, and the pop-up menu operations must work on whatever the
+// parser made of them.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "migrate/ckcore/char_source.h"
-#include "migrate/ckcore/menu_parser.h"
+#include "migrate/ckcore/file_stream.h"
+#include "migrate/ckcore/menu_outline.h"
+#include "migrate/ckcore/menu_source.h"
 
 namespace {
 
-// Lines without their line ends, each followed by a newline, as the file image hands them to the parser.
-class BytesSource : public Halyard::CharSource {
-  public:
-    BytesSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    int readChar() override {
-        if (pos_ >= size_) return kEnd;
-        std::uint8_t c = data_[pos_++];
-        if (c == '\r' && pos_ < size_ && data_[pos_] == '\n') c = data_[pos_++];
-        return c;
-    }
-    void acceptEvent(const Halyard::ParseEvent& e) override {
-        // Touch every text so that a dangling one is caught.
-        for (auto t : {e.nameTag, e.label, e.macro, e.icon}) {
-            for (char c : t) sum_ += static_cast<unsigned char>(c);
-        }
-        if (e.line < lastLine_) __builtin_trap();  // events must come in file order
-        lastLine_ = e.line;
-    }
-    void rewind() override { pos_ = 0; }
+using Halyard::FileImage;
+using Halyard::LeadBytes;
 
-  private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-    unsigned sum_ = 0;
-    int lastLine_ = 0;
-};
+void check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+// Copies the first menu into itself as a new menu and as a submenu of its title, then removes it again.
+void exerciseMenus(const std::shared_ptr<FileImage>& image) {
+    auto menus = Halyard::popupMenus(*image);
+    if (menus.empty() || menus.front().title == FileImage::npos) return;
+    auto source = std::make_shared<FileImage>(*image);
+    auto target = platform::ComPtr<Halyard::MenuSource>::adopt(Halyard::MenuSource::create(image));
+    std::size_t title = menus.front().title;
+    target->addMenu(*source, title, 0);
+    std::size_t into = image->indexOf(source->lines[title].lineId);
+    if (Halyard::isPopItem(*image, into)) target->addItems(*source, title, into, true, 0);
+    into = image->indexOf(source->lines[title].lineId);
+    if (Halyard::isPopItem(*image, into)) target->remove(into);
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const Halyard::LeadBytes kLeads[] = {Halyard::LeadBytes(Halyard::LeadBytes::Kind::Utf8),
-                                                Halyard::LeadBytes(Halyard::LeadBytes::Kind::ShiftJis),
-                                                Halyard::LeadBytes(Halyard::LeadBytes::Kind::SingleByte)};
-    const auto& lead = kLeads[data[0] % 3];
-    BytesSource source(data + 1, size - 1);
+    static const LeadBytes kLeads[] = {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis),
+                                       LeadBytes(LeadBytes::Kind::SingleByte)};
+    const LeadBytes& lead = kLeads[data[0] % 3];
+    std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    auto image = std::make_shared<FileImage>();
+    image->assign(input);
     std::ostringstream diagnostics;
-    int result = Halyard::parseMenu(source, lead, diagnostics);
-    if (result != 0 && result != 1) __builtin_trap();
+    Halyard::FileStream::markLines(*image, lead, diagnostics);
+    check(image->content() == input);
+    for (const auto& line : image->lines) check(line.depth >= 0 && line.depth <= static_cast<int>(size) + 2);
+    if (data[0] & 4) exerciseMenus(image);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_host_dialogs.h"
 #include "migrate/tallyrun/tr_host_input.h"
+#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_shutdown.h"
 #include "migrate/tallyrun/tr_on_top.h"
 
@@ -57,6 +58,17 @@ TEST_F(HostControlTest, StartedHostBecomesReadyAndReportsOpenLogDoneInOrder) {
     EXPECT_EQ(msgs[2].first, "done");
     // The script really ran on the drawing.
     EXPECT_NE(StandinHost::read(host.drawing()).find("\"Walls\""), std::string::npos);
+}
+
+TEST_F(HostControlTest, InstalledHostIsFoundThroughItsRegistryTree) {
+    EXPECT_EQ(VexaCurrentRelease(), "R16.0");
+    EXPECT_EQ(VexaExecutable(), host.executable());
+    EXPECT_EQ(VexaTempFolder(), host.folder() + "vexa/Temp/");
+    EXPECT_TRUE(fs::is_directory(VexaTempFolder()));
+    // The support folder is on the host's search path.
+    const ProcessId pid = host.start("(qzt-tr-post \"found\" (findfile \"tallyrun.lsp\"))\n");
+    ASSERT_TRUE(host.waitForMessage(pid, "found"));
+    EXPECT_EQ(host.messages(pid)[1], HostMessage("found", host.folder() + "vexa/Support/tallyrun.lsp"));
 }
 
 TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {

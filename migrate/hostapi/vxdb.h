@@ -233,8 +233,8 @@ public:
     /// The layer states dictionary; a null id when the drawing has none and `createIfNotPresent` is false.
     virtual VxDbObjectId layerStatesDictionaryId(bool createIfNotPresent = false) = 0;
     virtual bool hasLayerState(const char* name) = 0;
-    /// Records every layer's properties chosen by `mask` as a new state. eDuplicateKey when the name is
-    /// taken, eInvalidSymbolTableName / eSymbolNameTooLong for a bad name.
+    /// Records every layer's properties chosen by `mask` as a state of that name, replacing a state of the
+    /// same name. eInvalidSymbolTableName / eSymbolNameTooLong for a bad name.
     virtual Vexa::ErrorStatus saveLayerState(const char* name, LayerStateMask mask) = 0;
     /// Sets the properties the state recorded on the layers it names that still exist. eKeyNotFound.
     virtual Vexa::ErrorStatus restoreLayerState(const char* name) = 0;

@@ -109,7 +109,10 @@ const Layer* Drawing::findLayer(std::string_view name) const {
 Linetype* Drawing::findLinetype(std::string_view name) { return findByName(linetypes_, name); }
 RegApp* Drawing::findRegApp(std::string_view name) { return findByName(regApps_, name); }
 PlotStyleName* Drawing::findPlotStyle(std::string_view name) { return findByName(plotStyles_, name); }
-LayerState* Drawing::findLayerState(std::string_view name) { return findByName(layerStates_, name); }
+LayerState* Drawing::findLayerState(std::string_view name) {
+    auto it = stateNames_.find(symbolKey(name));
+    return it == stateNames_.end() ? nullptr : it->second;
+}
 
 Layer* Drawing::layerByHandle(Handle h) { return static_cast<Layer*>(lookup(h, Kind::Layer)); }
 Linetype* Drawing::linetypeByHandle(Handle h) { return static_cast<Linetype*>(lookup(h, Kind::Linetype)); }
@@ -155,18 +158,25 @@ Viewport& Drawing::addViewport(Viewport vp) {
     return addTo(*this, viewports_, std::move(vp), [this](Viewport& v) { indexHandle(v.handle, Kind::Viewport, &v); });
 }
 LayerState& Drawing::addLayerState(LayerState st) {
-    return addTo(*this, layerStates_, std::move(st),
-                 [this](LayerState& s) { indexHandle(s.handle, Kind::LayerState, &s); });
+    return addTo(*this, layerStates_, std::move(st), [this](LayerState& s) {
+        indexHandle(s.handle, Kind::LayerState, &s);
+        stateNames_[symbolKey(s.name)] = &s;
+    });
 }
 
 bool Drawing::removeLayerState(std::string_view name) {
     std::string key = symbolKey(name);
+    if (!stateNames_.count(key)) return false;
     for (auto it = layerStates_.begin(); it != layerStates_.end(); ++it) {
         if (symbolKey(it->name) != key) continue;
         index_.erase(it->handle);
+        stateNames_.erase(key);
         layerStates_.erase(it);
-        // Erasing from a deque moves later elements: index them again.
-        for (LayerState& s : layerStates_) index_[s.handle] = {Kind::LayerState, &s};
+        // Erasing from a deque may move the other elements: index them again.
+        for (LayerState& s : layerStates_) {
+            index_[s.handle] = {Kind::LayerState, &s};
+            stateNames_[symbolKey(s.name)] = &s;
+        }
         return true;
     }
     return false;

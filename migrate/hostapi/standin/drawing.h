@@ -228,7 +228,8 @@ private:
     std::deque<Viewport> viewports_;
     std::deque<LayerState> layerStates_;
     std::unordered_map<Handle, std::pair<Kind, void*>> index_;
-    std::unordered_map<std::string, Layer*> layerNames_;  // upper-cased name -> layer
+    std::unordered_map<std::string, Layer*> layerNames_;       // upper-cased name -> layer
+    std::unordered_map<std::string, LayerState*> stateNames_;  // upper-cased name -> layer state
     Handle clayer_ = 0;
     Handle cvport_ = 0;
     Handle statesDict_ = 0;

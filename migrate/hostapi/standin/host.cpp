@@ -51,7 +51,11 @@ Host::~Host() {
 
 Host* Host::current() { return g_current; }
 
-void Host::print(const std::string& text) { output_(text); }
+void Host::print(const std::string& text) {
+    if (text.empty()) return;
+    output_(text);
+    atLineStart_ = text.back() == '\n';
+}
 
 void Host::alert(const std::string& text) {
     std::fprintf(stderr, "[alert] %s\n", text.c_str());
@@ -170,7 +174,7 @@ morlang::Interpreter::Result Host::evalMorlang(const std::string& text) { return
 
 int Host::runCommandLoop() {
     while (!quit_) {
-        print("Command: ");
+        print(atLineStart_ ? "Command: " : "\nCommand: ");
         InputItem item = input_.next();
         if (item.kind == InputItem::Kind::End) {
             print("\n");
@@ -183,7 +187,7 @@ int Host::runCommandLoop() {
         print(item.text + "\n");
         if (item.kind == InputItem::Kind::Expression) {
             auto result = interp_.evalText(item.text);
-            if (result.ok) print(result.value.print(true) + "\n");
+            if (result.ok) print((atLineStart_ ? "" : "\n") + result.value.print(true) + "\n");
             continue;
         }
         if (!item.text.empty()) runCommand(item.text);

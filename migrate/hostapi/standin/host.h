@@ -138,6 +138,7 @@ private:
     std::vector<std::function<void(bool)>> docListeners_;
     std::function<void(const std::string&)> output_;
     bool quit_ = false;
+    bool atLineStart_ = true;  // the command line's last output ended a line
     int exitCode_ = 0;
     Host* previous_ = nullptr;
     std::unique_ptr<PluginHost> plugins_;  // last: it uses everything above while it unloads plug-ins

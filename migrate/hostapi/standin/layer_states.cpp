@@ -21,7 +21,6 @@ Vexa::ErrorStatus checkSymbolName(std::string_view name, bool allowVerticalBar) 
 Vexa::ErrorStatus saveLayerState(Drawing& d, const std::string& name, unsigned mask) {
     if (Vexa::ErrorStatus es = checkSymbolName(name, false); es != Vexa::eOk) return es;
     if (mask > kStateAll) return Vexa::eInvalidInput;
-    if (d.findLayerState(name)) return Vexa::eDuplicateKey;
     if (!d.layerStatesDictionary()) d.setLayerStatesDictionary(d.newHandle());
     LayerState state;
     state.name = name;
@@ -42,7 +41,12 @@ Vexa::ErrorStatus saveLayerState(Drawing& d, const std::string& name, unsigned m
         if (const PlotStyleName* ps = d.plotStyleByHandle(l.props.plotStyle)) e.plotStyle = ps->name;
         state.layers.push_back(std::move(e));
     }
-    d.addLayerState(std::move(state));
+    if (LayerState* existing = d.findLayerState(name)) {
+        state.handle = existing->handle;
+        *existing = std::move(state);
+    } else {
+        d.addLayerState(std::move(state));
+    }
     d.setModified();
     return Vexa::eOk;
 }

@@ -14,8 +14,8 @@ namespace vexa {
 /// The host's symbol name rule (see VxDbSymbolUtilities::Services::validateSymbolName).
 Vexa::ErrorStatus checkSymbolName(std::string_view name, bool allowVerticalBar);
 
-/// Records every layer's properties as a new state with `mask` (which properties a restore applies);
-/// makes the states dictionary when the drawing has none. eDuplicateKey, or the symbol name errors.
+/// Records every layer's properties as a state with `mask` (which properties a restore applies), replacing
+/// a state of the same name; makes the states dictionary when the drawing has none. The symbol name errors.
 Vexa::ErrorStatus saveLayerState(Drawing& drawing, const std::string& name, unsigned mask);
 /// Applies a state's masked properties to the layers it names that still exist; a linetype or plot style
 /// that no longer exists leaves that property as it is. eKeyNotFound.

@@ -24,7 +24,7 @@ std::string drawing(const std::string& body, const std::string& viewportFrozen) 
            "linetype 16 \"CONTINUOUS\" \"Solid line\"\n"
            "linetype 17 \"DASHED\" \"Dashed\"\n"
            "linetype 18 \"HIDDEN\" \"Hidden\"\n"
-           "regapp 12 \"ZEP\"\n"
+           "regapp 19 \"ZEP\"\n"
            "plotstyle 20 \"Normal\"\n"
            "plotstyle 21 \"Thick\"\n"
            "plotstyle 22 \"Thin\"\n" +

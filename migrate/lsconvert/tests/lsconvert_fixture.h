@@ -27,7 +27,7 @@ struct Entry {
     std::string lines() const;
 };
 
-/// A drawing with linetypes CONTINUOUS (16), DASHED (17), HIDDEN (18), the application "ZEP" (12), plot
+/// A drawing with linetypes CONTINUOUS (16), DASHED (17), HIDDEN (18), the application "ZEP" (19), plot
 /// styles Normal (20), Thick (21), Thin (22), a current viewport (30, number 2) and what `body` adds.
 std::string drawing(const std::string& body, const std::string& viewportFrozen = "");
 /// A layer record line followed by its "ZEP" extended data when `entries` is not empty (`raw` is added as

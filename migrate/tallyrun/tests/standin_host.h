@@ -35,16 +35,14 @@ using HostMessage = std::pair<std::string, std::string>;
 class StandinHost {
   public:
     StandinHost() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-hostctl-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-        folder_ = pattern + "/";
-        ::setenv("MIGRATE_REGISTRY", (folder_ + "registry").c_str(), 1);
-        ::setenv("MIGRATE_DESKTOP", (folder_ + "desktop").c_str(), 1);
+        ::setenv("MIGRATE_REGISTRY", (folder() + "registry").c_str(), 1);
+        ::setenv("MIGRATE_DESKTOP", (folder() + "desktop").c_str(), 1);
         ::setenv("VEXA_TRACE", trace().c_str(), 1);
         const std::string bin = binDir();
-        if (run(bin + "vexa", {"--install", folder_ + "vexa"}) != 0 ||
-            run(bin + "migrate-regsvr", {bin + "libtrCatch2.so"}) != 0)
-            throw std::runtime_error("cannot install the stand-in host");
+        if (run(bin + "vexa", {"--install", folder() + "vexa"}) != 0)
+            throw std::runtime_error("vexa --install failed in " + folder());
+        if (run(bin + "migrate-regsvr", {bin + "libtrCatch2.so"}) != 0)
+            throw std::runtime_error("migrate-regsvr failed for " + bin + "libtrCatch2.so");
         drawing_ = write("Plan.dwg", "VEXA DRAWING 1\n");
     }
     ~StandinHost() {
@@ -52,8 +50,6 @@ class StandinHost {
             if (vexaProcessAlive(pid)) vexaTerminate(pid);
             trcatch::removeHostChannel(pid);
         }
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     StandinHost(const StandinHost&) = delete;
     StandinHost& operator=(const StandinHost&) = delete;
@@ -62,15 +58,15 @@ class StandinHost {
         const char* dir = std::getenv("KORVEL_BIN_DIR");
         return std::string(dir ? dir : ".") + "/";
     }
-    const std::string& folder() const { return folder_; }
-    std::string executable() const { return folder_ + "vexa/vexa.exe"; }
+    const std::string& folder() const { return folder_.path; }
+    std::string executable() const { return folder() + "vexa/vexa.exe"; }
     const std::string& drawing() const { return drawing_; }
-    std::string trace() const { return folder_ + "trace"; }
+    std::string trace() const { return folder() + "trace"; }
     std::string traceText() const { return read(trace()); }
 
     std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(folder_ + name, std::ios::binary) << text;
-        return folder_ + name;
+        std::ofstream(folder() + name, std::ios::binary) << text;
+        return folder() + name;
     }
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -95,11 +91,11 @@ class StandinHost {
     ProcessId startWithScript(const std::string& userScriptPath, const std::string& drawing = {}) {
         const std::string startup =
             write("start" + std::to_string(started_.size()) + ".scr",
-                  "(load " + hostapi::quoted(folder_ + "vexa/Support/tallyrun.lsp") + ")\n(qzt-script-run " +
+                  "(load " + hostapi::quoted(folder() + "vexa/Support/tallyrun.lsp") + ")\n(qzt-script-run " +
                       hostapi::quoted(userScriptPath) + " T)\n");
         std::string error;
         const ProcessId pid = vexaCreateProcess(
-            executable(), hostapi::commandArguments(drawing.empty() ? drawing_ : drawing, startup), folder_,
+            executable(), hostapi::commandArguments(drawing.empty() ? drawing_ : drawing, startup), folder(),
             &error);
         if (pid == 0) throw std::runtime_error(error);
         started_.push_back(pid);
@@ -167,7 +163,21 @@ class StandinHost {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    std::string folder_;
+    /// The private folder, made first and removed last, also when the constructor fails.
+    struct Folder {
+        Folder() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "korvel-hostctl-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+            path = pattern + "/";
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+        std::string path;
+    };
+
+    Folder folder_;
     std::string drawing_;
     std::vector<ProcessId> started_;
     std::map<ProcessId, std::vector<HostMessage>> messages_;

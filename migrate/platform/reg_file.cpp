@@ -251,8 +251,10 @@ bool parseRegText(std::string_view text, std::vector<RegEntry>* entries, std::st
             entry.line = lineNo;
             entry.deleteKey = line.size() > 1 && line[1] == '-';
             entry.key = line.substr(entry.deleteKey ? 2 : 1, line.size() - (entry.deleteKey ? 3 : 2));
-            if (!Registry::splitKey(entry.key))
-                return fail(lineNo, "unknown root key in \"" + entry.key + "\"");
+            const auto split = Registry::splitKey(entry.key);
+            if (!split) return fail(lineNo, "unknown root key in \"" + entry.key + "\"");
+            if (const std::string what = Registry::subKeyError(split->second); !what.empty())
+                return fail(lineNo, what);
             entries->push_back(std::move(entry));
             continue;
         }

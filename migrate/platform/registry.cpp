@@ -166,7 +166,33 @@ std::optional<std::pair<std::string, std::string>> Registry::splitKey(const std:
     return std::nullopt;
 }
 
+std::string Registry::subKeyError(const std::string& subKey) {
+    const std::vector<std::string> names = split(subKey, '\\');
+    if (names.size() > kMaxKeyDepth)
+        return "key is more than " + std::to_string(kMaxKeyDepth) + " levels deep";
+    for (const std::string& name : names) {
+        if (name.size() > kMaxKeyNameLength)
+            return "key name longer than " + std::to_string(kMaxKeyNameLength) + " characters";
+    }
+    return {};
+}
+
 namespace {
+
+/// The root and sub key of a key that a change may create; nullopt with `error` for an unknown root or a
+/// key beyond the limits.
+std::optional<std::pair<std::string, std::string>> keyToCreate(const std::string& key, std::string* error) {
+    auto split = Registry::splitKey(key);
+    if (!split) {
+        *error = "unknown root key in \"" + key + "\"";
+        return std::nullopt;
+    }
+    if (std::string what = Registry::subKeyError(split->second); !what.empty()) {
+        *error = what;
+        return std::nullopt;
+    }
+    return split;
+}
 
 /// Resolves `key` and loads its root for reading; nullopt (with `error`) when the root is unknown or damaged.
 std::optional<std::pair<RegKeyNode, std::string>> loadForKey(const std::string& folder,
@@ -191,11 +217,8 @@ bool Registry::keyExists(const std::string& key) const {
 
 bool Registry::createKey(const std::string& key) {
     lastError_.clear();
-    const auto split = splitKey(key);
-    if (!split) {
-        lastError_ = "unknown root key in \"" + key + "\"";
-        return false;
-    }
+    const auto split = keyToCreate(key, &lastError_);
+    if (!split) return false;
     return changeRoots(
         folder_, {split->first},
         [&](RootTrees& trees) {
@@ -241,11 +264,8 @@ std::string Registry::getString(const std::string& key, const std::string& name,
 
 bool Registry::setValue(const std::string& key, const std::string& name, const RegValue& value) {
     lastError_.clear();
-    const auto split = splitKey(key);
-    if (!split) {
-        lastError_ = "unknown root key in \"" + key + "\"";
-        return false;
-    }
+    const auto split = keyToCreate(key, &lastError_);
+    if (!split) return false;
     RegValue stored = value;
     // A string value ends at its first zero character, as the platform stores it.
     if (stored.type == RegType::String) stored.text = stored.text.substr(0, stored.text.find('\0'));

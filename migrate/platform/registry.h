@@ -41,8 +41,16 @@ public:
     /// count as backslashes, leading backslashes are dropped. nullopt when the root is not one of the four.
     static std::optional<std::pair<std::string, std::string>> splitKey(const std::string& keyPath);
 
+    /// The platform's limits on keys: a key name of at most 255 characters, at most 512 levels below the
+    /// root.
+    static constexpr std::size_t kMaxKeyNameLength = 255;
+    static constexpr std::size_t kMaxKeyDepth = 512;
+    /// Why the sub key `subKey` ("A\B", below a root) cannot be created, or empty when it can.
+    static std::string subKeyError(const std::string& subKey);
+
     bool keyExists(const std::string& key) const;
-    /// Creates the key and its parents. False when the root is unknown or the store cannot be written.
+    /// Creates the key and its parents. False when the root is unknown, the key is beyond the limits above or
+    /// the store cannot be written.
     bool createKey(const std::string& key);
     /// Deletes the key with everything below it. False when it did not exist or the store cannot be written.
     bool deleteKey(const std::string& key);

@@ -15,6 +15,13 @@ using testing::writeText;
 
 constexpr const char* kTally = "HKEY_CURRENT_USER\\Software\\Korvel\\Tallyrun";
 
+/// A sub key path `levels` deep: "\k\k...".
+std::string deepKey(int levels) {
+    std::string path;
+    for (int i = 0; i < levels; ++i) path += "\\k";
+    return path;
+}
+
 class RegistryTest : public ::testing::Test {
   protected:
     TempFolder dir;
@@ -176,6 +183,10 @@ TEST_F(RegistryTest, BadImportGivesItsLineAndChangesNothing) {
          "line 3: value under a key that is being deleted"},
         {header + "[-HKEY_CURRENT_USER]\n", "line 2: a root key cannot be deleted"},
         {header + good + std::string("\"b\"=\0\x01\xff\n", 8), "line 4: value data must be"},
+        {header + good + "[HKEY_CURRENT_USER" + deepKey(100000) + "]\n",
+         "line 4: key is more than 512 levels deep"},
+        {header + "[HKEY_CURRENT_USER\\" + std::string(256, 'k') + "]\n",
+         "line 2: key name longer than 255 characters"},
     };
     for (const auto& c : cases) {
         const std::string file = dir / "bad.reg";
@@ -188,6 +199,18 @@ TEST_F(RegistryTest, BadImportGivesItsLineAndChangesNothing) {
     std::string error;
     EXPECT_FALSE(store.importFile(dir / "none.reg", &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST_F(RegistryTest, KeysBeyondThePlatformsLimitsAreRefused) {
+    ASSERT_TRUE(store.setValue("HKCU" + deepKey(512), "v", RegValue::str("deepest")));
+    EXPECT_EQ(store.getString("HKCU" + deepKey(512), "v"), "deepest");
+    EXPECT_FALSE(store.setValue("HKCU" + deepKey(513), "v", RegValue::str("1")));
+    EXPECT_EQ(store.lastError(), "key is more than 512 levels deep");
+    EXPECT_FALSE(store.createKey("HKCU" + deepKey(100000)));
+    EXPECT_FALSE(store.createKey("HKCU\\Software\\" + std::string(256, 'k')));
+    EXPECT_EQ(store.lastError(), "key name longer than 255 characters");
+    EXPECT_TRUE(store.createKey("HKCU\\Software\\" + std::string(255, 'k')));
+    EXPECT_FALSE(store.keyExists("HKCU" + deepKey(100000)));
 }
 
 TEST_F(RegistryTest, DamagedRootIsReportedNeverOverwrittenAndOtherRootsWork) {

@@ -42,7 +42,7 @@ std::string hkeyPathFormat(const std::string& keyPath, std::string& root) {
     std::replace(path.begin(), path.end(), '/', '\\');
     const std::size_t start = path.find_first_not_of('\\');
     if (start == std::string::npos) {
-        trMsgBoxText("Problem in hkeyPathFormat. keypath\n" + keyPath);
+        trMsgBoxText("Problem in hkeyPathFormat. keypath");
         return {};
     }
     path.erase(0, start);

@@ -42,7 +42,7 @@ TEST_F(TrRegistry, UnusableKeyPathsAreShownAndYieldNothing) {
     auto boxes = ui.messages();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "qzt_RegistryRead: Cannot find main registry key: HKEY_USERS");
-    EXPECT_EQ(boxes[1].text, "Problem in hkeyPathFormat. keypath\n//");
+    EXPECT_EQ(boxes[1].text, "Problem in hkeyPathFormat. keypath");
     EXPECT_EQ(qzt_RegistryRead("HKCX\\A", "v", "dflt"), "dflt");
 }
 

@@ -102,6 +102,7 @@ int cmdNew(const Context& c) {
             const std::string& v = c.rest[++i];
             int n = 0;
             auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec == std::errc::result_out_of_range) return c.fail(trMsgText(164));
             if (ec != std::errc() || p != v.data() + v.size()) return c.fail(trMsgText(76));
             project.TimeOut(n);
         } else if (a == "--log" && hasValue) {

@@ -67,6 +67,26 @@ TEST_F(TrProjectCli, BuildsListsAndChecksOutAProject) {
     EXPECT_EQ(cli({"checkout", project}), kCliOk);  // available again
 }
 
+TEST_F(TrProjectCli, NewWritesTheSettingsGiven) {
+    ASSERT_EQ(cli({"new", tmp / "A", "--script", tmp / "run.scr", "--log", d + "runs"}), kCliOk) << err.str();
+    EXPECT_NE(readText(tmp / "A.scp")
+                  .find("TimeOut=45\r\nScrLogON=-1\r\nScrLogFile=" + d + "runs.log\r\nUseUNC=-1\r\n"),
+              std::string::npos)
+        << readText(tmp / "A.scp");
+    ASSERT_EQ(cli({"new", tmp / "B", "--script", tmp / "run.scr", "--no-log", "--no-unc", "--timeout", "20"}),
+              kCliOk)
+        << err.str();
+    EXPECT_NE(readText(tmp / "B.scp").find("TimeOut=20\r\nScrLogON=0\r\nScrLogFile=\r\nUseUNC=0\r\n"),
+              std::string::npos)
+        << readText(tmp / "B.scp");
+
+    EXPECT_EQ(cli({"new", tmp / "C", "--script", tmp / "run.scr", "--log", tmp / "nowhere/run.log"}),
+              kCliFailed);
+    EXPECT_EQ(err.str(),
+              "Path not found for log file specified in project settings: " + tmp / "nowhere/run.log\n");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "C.scp"));
+}
+
 TEST_F(TrProjectCli, FailuresPrintTheMessagesAndExitNonZero) {
     EXPECT_EQ(cli({}), kCliUsage);
     EXPECT_EQ(cli({"frobnicate", project}), kCliUsage);
@@ -75,6 +95,11 @@ TEST_F(TrProjectCli, FailuresPrintTheMessagesAndExitNonZero) {
                              "\nTimeout must be set to at least 20 seconds. timeout=5\n");
     EXPECT_EQ(cli({"list", project}), kCliFailed);
     EXPECT_EQ(err.str(), "Cannot find file: " + project + "\n");
+    EXPECT_EQ(cli({"new", project, "--script", tmp / "run.scr", "--timeout", "45s"}), kCliFailed);
+    EXPECT_EQ(err.str(), "Timeout value must be numeric.\n");
+    EXPECT_EQ(cli({"new", project, "--script", tmp / "run.scr", "--timeout", "99999999999"}), kCliFailed);
+    EXPECT_EQ(err.str(), "Timeout is too large.\n");
+    EXPECT_EQ(cli({"new", project, "--script"}), kCliUsage);
 
     ASSERT_EQ(cli({"new", project, "--script", tmp / "run.scr", "--no-log"}), kCliOk) << err.str();
     EXPECT_EQ(cli({"add", project, d + "notes.txt"}), kCliFailed);

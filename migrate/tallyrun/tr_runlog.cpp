@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "migrate/hostapi/host_registry.h"
+#include "migrate/platform/file_attrs.h"
 #include "migrate/platform/process.h"
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/tr_file_io.h"
@@ -66,7 +67,7 @@ bool trListEmpty(const std::vector<std::string>& list) {
 
 std::string trRunLogPath(const std::string& projectFile, const std::string& scrLogFile) {
     if (scrLogFile.empty() || scrLogFile.find('/') != std::string::npos) return scrLogFile;
-    return projectFile.substr(0, projectFile.rfind('/') + 1) + scrLogFile;
+    return platform::folderOf(projectFile) + scrLogFile;
 }
 
 bool delDir(const std::string& folder) {

@@ -1,6 +1,7 @@
 // The header of one drawing's block in the run log.
 #include "migrate/tallyrun/tr_runlog_header.h"
 
+#include "migrate/platform/file_attrs.h"
 #include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tr_messages.h"
 
@@ -8,14 +9,6 @@ namespace tallyrun {
 namespace {
 
 constexpr std::size_t kLineWidth = 79;
-
-// A file's name with extension, and its folder ending in '/'.
-std::string nameOf(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
-std::string folderOf(const std::string& path) {
-    return path.substr(0, path.rfind('/') + 1);
-}
 
 std::string labelled(int messageId, const std::string& value) {
     return trMsgText(messageId) + "\t" + value;
@@ -30,17 +23,18 @@ std::string trStatusSummaryLine() {
 
 std::vector<std::string> trRunLogHeader(const std::string& projectFile, const std::string& drawingFile) {
     const std::string dashes(kLineWidth, '-');
-    const std::string projectFolder = folderOf(projectFile), drawingFolder = folderOf(drawingFile);
+    const std::string projectFolder = platform::folderOf(projectFile);
+    const std::string drawingFolder = platform::folderOf(drawingFile);
     return {
         "",
         "",
         dashes,
         dashes,
-        labelled(156, nameOf(projectFile)),
+        labelled(156, platform::fileNameOf(projectFile)),
         labelled(157, qztNet::toLocal(projectFolder)),
         labelled(158, qztNet::toUnc(projectFolder)),
         "",
-        labelled(159, nameOf(drawingFile)),
+        labelled(159, platform::fileNameOf(drawingFile)),
         labelled(157, qztNet::toLocal(drawingFolder)),
         labelled(158, qztNet::toUnc(drawingFolder)),
         "",

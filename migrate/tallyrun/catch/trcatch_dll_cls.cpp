@@ -61,9 +61,7 @@ class trCatch_dll_cls final : public ComObject<_trCatch_dll_cls> {
     }
 
     HRESULT TmpScrFilename(char16_t** name) override {
-        std::string folder = tempFolder();
-        scriptName_ = folder.empty() ? std::string()
-                                     : folder + "Tallyrun" + std::to_string(currentProcessId()) + ".scr";
+        scriptName_ = tempFolder() + "Tallyrun" + std::to_string(currentProcessId()) + ".scr";
         return returnString(scriptName_, name);
     }
 

@@ -32,19 +32,18 @@ void FileStream::markLines(FileImage& image, LeadBytes leadBytes, std::ostream& 
 }
 
 int FileStream::readChar() {
-    while (line_ < image_.lines.size()) {
-        std::string_view content = image_.lines[line_].content();
-        if (pos_ < content.size()) return static_cast<unsigned char>(content[pos_++]);
-        ++line_;
-        pos_ = 0;
-        return '\n';
-    }
-    return kEnd;
+    if (pos_ < current_.size()) return static_cast<unsigned char>(current_[pos_++]);
+    if (line_ >= image_.lines.size()) return kEnd;
+    ++line_;
+    pos_ = 0;
+    current_ = line_ < image_.lines.size() ? image_.lines[line_].content() : std::string_view();
+    return '\n';
 }
 
 void FileStream::rewind() {
     line_ = 0;
     pos_ = 0;
+    current_ = image_.lines.empty() ? std::string_view() : image_.lines[0].content();
     marked_ = 0;
     expectTitle_ = false;
     nextItemDepth_ = 2;

@@ -433,20 +433,22 @@ std::optional<int> MenuScanner::readLabelText(std::string& out, bool tabEscape, 
             unget(c);
             return std::nullopt;
         }
-        ch.clear();
         if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+            ch.clear();
             if (!readTrailBytes(c, ch, imageLabel)) {
                 endLabelState();
                 return tok::ScanError;
             }
-        } else if (tabEscape && c == '\\' && peek() == 't') {
-            get();
-            ch += '\t';
-        } else {
-            ch = static_cast<char>(c);
+            if (out.size() + ch.size() >= kLabelBufferSize) return labelOverflow();
+            out += ch;
+            continue;
         }
-        if (out.size() + ch.size() >= kLabelBufferSize) return labelOverflow();
-        out += ch;
+        if (tabEscape && c == '\\' && peek() == 't') {
+            get();
+            c = '\t';
+        }
+        if (out.size() + 1 >= kLabelBufferSize) return labelOverflow();
+        out += static_cast<char>(c);
     }
 }
 

@@ -17,20 +17,28 @@ std::string narrow(const char16_t* s) {
 
 }  // namespace
 
-Status findProfileKey(bool current, std::string* profileKey) {
-    const std::string release = current ? "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\R16.0"
-                                        : "HKEY_LOCAL_MACHINE\\Software\\Korvel\\Vexa\\R15.0";
+Status readRegistryString(const std::string& key, const std::string& name, std::string* value) {
     platform::Registry registry = platform::Registry::user();
-    auto product = registry.getValue(release, "CurVer");
-    if (!product || product->type != platform::RegType::String || product->text.empty())
+    auto found = registry.getValue(key, name);
+    if (!found && !registry.lastError().empty()) return Status::fail(platform::E_FAIL, msg::kRegistryError);
+    if (!found || found->type != platform::RegType::String || found->text.empty())
         return Status::nothingDone();
-    const std::string profiles = "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\" +
-                                 release.substr(release.rfind('\\') + 1) + "\\" + product->text +
-                                 "\\Profiles";
-    auto profile = registry.getValue(profiles, "");
-    if (!profile || profile->type != platform::RegType::String || profile->text.empty())
-        return Status::nothingDone();
-    *profileKey = profiles + "\\" + profile->text;
+    *value = found->text;
+    return Status::ok();
+}
+
+Status findProfileKey(bool current, std::string* profileKey) {
+    const std::string release = current ? "R16.0" : "R15.0";
+    const std::string releaseKey = std::string(current ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
+                                   "\\Software\\Korvel\\Vexa\\" + release;
+    std::string product, profile;
+    Status s = readRegistryString(releaseKey, "CurVer", &product);
+    if (s.code != platform::S_OK) return s;
+    const std::string profiles =
+        "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\" + release + "\\" + product + "\\Profiles";
+    s = readRegistryString(profiles, "", &profile);
+    if (s.code != platform::S_OK) return s;
+    *profileKey = profiles + "\\" + profile;
     return Status::ok();
 }
 

@@ -50,6 +50,10 @@ class EnvFile : public platform::ComObject<IHalyardEnvFile> {
     std::vector<platform::ComPtr<IHalyardListSink>> listeners_;
 };
 
+/// A non-empty string value of the user's registry store: S_OK, 1 when the key or value is missing, and
+/// E_FAIL with the registry message when the store cannot be read.
+Status readRegistryString(const std::string& key, const std::string& name, std::string* value);
+
 /// The walk shared by menu and alias files: the release key (earlier: R15.0 under the local machine,
 /// current: R16.0 under the current user), its "CurVer", the current user's "Profiles" of that product
 /// and its default value. Gives the profile's key, 1 when a key or value is missing.

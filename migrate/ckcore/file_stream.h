@@ -35,7 +35,7 @@ class FileStream : public CharSource {
     std::size_t line_ = 0;  // cursor
     std::size_t pos_ = 0;
     std::string_view current_;  // the cursor line without its line end
-    std::size_t marked_ = 0;  // lines before this one are marked
+    std::size_t marked_ = 0;    // lines before this one are marked
 
     // Depth of pop-up items: the title comes first, then each item's depth follows from the one before.
     bool expectTitle_ = false;

@@ -13,9 +13,15 @@ void replaceContent(FileLine& line, std::string content) {
     line.text = std::move(content) + end;
 }
 
-void ensureLastLineEnd(FileImage& image) {
-    if (!image.lines.empty() && image.lines.back().lineEnd().empty())
-        image.lines.back().text += image.prevailingLineEnd();
+void prepareForAppending(FileImage& image) {
+    if (image.lines.empty()) return;
+    if (image.lines.back().lineEnd().empty()) image.lines.back().text += image.prevailingLineEnd();
+    if (image.lines.back().content().ends_with('+')) {
+        FileLine end;
+        end.text = image.prevailingLineEnd();
+        end.lineId = image.newId();
+        image.lines.push_back(std::move(end));
+    }
 }
 
 }  // namespace
@@ -31,13 +37,17 @@ std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::s
     return copies;
 }
 
-void insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines) {
-    if (lines.empty()) return;
-    if (at == image.lines.size()) ensureLastLineEnd(image);
+std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines) {
+    if (lines.empty()) return at;
+    if (at == image.lines.size()) {
+        prepareForAppending(image);
+        at = image.lines.size();
+    }
     image.lines.insert(image.lines.begin() + static_cast<std::ptrdiff_t>(at),
                        std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     image.modified = true;
     image.linesMoved();
+    return at;
 }
 
 void eraseLines(FileImage& image, std::size_t begin, std::size_t end) {
@@ -69,6 +79,11 @@ void makeSubmenuOpener(FileImage& image, std::size_t index, LeadBytes leadBytes)
     if (markers && !markers->beginHier) replaceContent(line, withBeginHier(line.content(), *markers));
     line.opensGroup = true;
     image.modified = true;
+}
+
+void rebalanceMenuAt(FileImage& image, std::size_t header, std::int32_t lastItemBefore, LeadBytes leadBytes) {
+    auto menu = menuHolding(image, header);
+    if (menu && menu->header == header) rebalanceMenu(image, *menu, lastItemBefore, leadBytes);
 }
 
 void rebalanceMenu(FileImage& image, const PopupMenu& menu, std::int32_t lastItemBefore,

@@ -14,9 +14,11 @@ namespace Halyard {
 /// Copies of lines [begin, end) of `from` for insertion into `to`: fresh ids of `to`, each line ending in
 /// `to`'s prevailing line end; marks are copied too (the depths of items are then changed as needed).
 std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::size_t end, FileImage& to);
-/// Inserts `lines` before index `at`. A last line without a line end first gets one, so that no two
-/// lines run together.
-void insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines);
+/// Inserts `lines` before index `at`. Appending after a last line without a line end first gives it one,
+/// so that no two lines run together; after a last line that continues a macro (ending in `+`) an empty
+/// line ends the macro first, so that the new lines are not read as part of it.
+/// Returns where the lines went.
+std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines);
 void eraseLines(FileImage& image, std::size_t begin, std::size_t end);
 /// Appends a line holding `content` and the file's prevailing line end; returns its index.
 std::size_t appendLine(FileImage& image, std::string_view content);
@@ -30,5 +32,8 @@ void makeSubmenuOpener(FileImage& image, std::size_t index, LeadBytes leadBytes)
 /// bytes. The last item is rewritten only when it is not `lastItemBefore` (the id of the last item before
 /// the change), so that a file's own ending of a menu stays as it was.
 void rebalanceMenu(FileImage& image, const PopupMenu& menu, std::int32_t lastItemBefore, LeadBytes leadBytes);
+
+/// The same for the pop-up menu whose header is line `header`; nothing when that line opens none.
+void rebalanceMenuAt(FileImage& image, std::size_t header, std::int32_t lastItemBefore, LeadBytes leadBytes);
 
 }  // namespace Halyard

@@ -30,6 +30,7 @@ std::size_t countedMenus(const FileImage& image) {
 
 std::vector<FileLine> MenuSource::copyItemBlock(const FileImage& from, std::size_t fromIndex, int depth) {
     auto menu = menuHolding(from, fromIndex);
+    if (!menu) return {};
     bool title = fromIndex == menu->title;
     std::size_t end = title ? menuItemsEnd(from, *menu) : itemBlockEnd(from, *menu, fromIndex);
     std::vector<FileLine> copies = copyLines(from, fromIndex, end, *image_);
@@ -86,8 +87,11 @@ Status MenuSource::addMenu(const FileImage& from, std::size_t fromIndex, std::in
     }
     renumberHeader(image, header, number);
     remark(image);
+    // The lines now read as the file around them makes them read (a `***COMMENT` section before them, for
+    // one); the list is told only of a menu that is one.
     auto menu = menuHolding(image, header);
-    report(sink_.get(), menuItems(image, *menu), {}, reportAsCopied(flags));
+    if (menu && menu->header == header)
+        report(sink_.get(), menuItems(image, *menu), {}, reportAsCopied(flags));
     return Status::ok();
 }
 
@@ -98,10 +102,9 @@ Status MenuSource::addMenuAfter(const FileImage& from, std::size_t fromIndex, st
     if (!fromMenu || !target) return internalError();
     std::vector<FileLine> copies = copyLines(from, fromMenu->header, fromMenu->end, *image_);
     std::size_t count = copies.size();
-    insertLines(*image_, target->end, std::move(copies));
+    std::size_t at = insertLines(*image_, target->end, std::move(copies));
     remark(*image_);
-    reportRange(target->end, target->end + count, {Placement::After, image_->lines[targetIndex].lineId},
-                reportAsCopied(flags));
+    reportRange(at, at + count, {Placement::After, image_->lines[targetIndex].lineId}, reportAsCopied(flags));
     return Status::ok();
 }
 
@@ -114,11 +117,12 @@ Status MenuSource::addItems(const FileImage& from, std::size_t fromIndex, std::s
     asChild = asChild || target.depth == 1;  // nothing stands beside a menu's title
     Placement placement{asChild ? Placement::ChildOf : Placement::After, target.lineId};
     std::vector<FileLine> copies = copyItemBlock(from, fromIndex, asChild ? target.depth + 1 : target.depth);
+    if (copies.empty()) return internalError();
     std::size_t count = copies.size();
     std::int32_t lastBefore = lastItemId(*menu);
     std::size_t at = itemBlockEnd(image, *menu, targetIndex);
-    insertLines(image, at, std::move(copies));
-    rebalanceMenu(image, *menuHolding(image, menu->header), lastBefore, activeLeadBytes());
+    at = insertLines(image, at, std::move(copies));
+    rebalanceMenuAt(image, menu->header, lastBefore, activeLeadBytes());
     remark(image);
     reportRange(at, at + count, placement, reportAsCopied(flags));
     return Status::ok();
@@ -140,16 +144,17 @@ Status MenuSource::replaceFrom(const FileImage& from, std::size_t fromIndex, std
         count = copies.size();
         at = menu->header;
         eraseLines(image, menu->header, menu->end);
-        insertLines(image, at, std::move(copies));
+        at = insertLines(image, at, std::move(copies));
         if (menu->number) renumberHeader(image, image.indexOf(headerId), *menu->number);
     } else {
         std::vector<FileLine> copies = copyItemBlock(from, fromIndex, image.lines[toIndex].depth);
+        if (copies.empty()) return internalError();
         count = copies.size();
         std::int32_t lastBefore = lastItemId(*menu);
         at = toIndex;
         eraseLines(image, toIndex, itemBlockEnd(image, *menu, toIndex));
-        insertLines(image, at, std::move(copies));
-        rebalanceMenu(image, *menuHolding(image, menu->header), lastBefore, activeLeadBytes());
+        at = insertLines(image, at, std::move(copies));
+        rebalanceMenuAt(image, menu->header, lastBefore, activeLeadBytes());
     }
     remark(image);
     if (sink_) sink_->RemoveItem(replacedId);
@@ -184,16 +189,17 @@ Status MenuSource::move(std::size_t fromIndex, std::size_t afterIndex) {
     eraseLines(image, begin, end);
     std::size_t after = image.indexOf(afterId);
     auto target = menuHolding(image, after);
+    if (!target) return internalError();
     std::size_t at = fromTitle ? target->end : itemBlockEnd(image, *target, after);
-    insertLines(image, at, std::move(moved));
+    at = insertLines(image, at, std::move(moved));
     if (fromTitle) {
         remark(image);
         renumberInFileOrder();
     } else {
         auto lead = activeLeadBytes();
-        rebalanceMenu(image, *menuHolding(image, image.indexOf(afterHeaderId)), afterLastBefore, lead);
+        rebalanceMenuAt(image, image.indexOf(afterHeaderId), afterLastBefore, lead);
         if (fromHeaderId != afterHeaderId)
-            rebalanceMenu(image, *menuHolding(image, image.indexOf(fromHeaderId)), fromLastBefore, lead);
+            rebalanceMenuAt(image, image.indexOf(fromHeaderId), fromLastBefore, lead);
     }
     remark(image);
     if (sink_) sink_->RemoveItem(movedId);
@@ -219,7 +225,7 @@ Status MenuSource::remove(std::size_t index) {
     } else {
         std::int32_t lastBefore = lastItemId(*menu);
         eraseLines(image, index, itemBlockEnd(image, *menu, index));
-        rebalanceMenu(image, *menuHolding(image, menu->header), lastBefore, activeLeadBytes());
+        rebalanceMenuAt(image, menu->header, lastBefore, activeLeadBytes());
     }
     remark(image);
     if (sink_) sink_->RemoveItem(removedId);

@@ -8,7 +8,6 @@
 #include "migrate/ckcore/menu_source.h"
 #include "migrate/ckcore/toolbar_source.h"
 #include "migrate/platform/file_attrs.h"
-#include "migrate/platform/registry.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 
@@ -31,10 +30,10 @@ Status MnuFile::locate(bool current, std::string* path) {
     std::string profile;
     Status found = findProfileKey(current, &profile);
     if (found.code != platform::S_OK) return found;
-    auto menuFile = platform::Registry::user().getValue(profile + "\\General Configuration", "MenuFile");
-    if (!menuFile || menuFile->type != platform::RegType::String || menuFile->text.empty())
-        return Status::nothingDone();
-    *path = menuFile->text + ".mnu";
+    std::string menuFile;
+    found = readRegistryString(profile + "\\General Configuration", "MenuFile", &menuFile);
+    if (found.code != platform::S_OK) return found;
+    *path = menuFile + ".mnu";
     if (!platform::fileExists(*path)) return Status::nothingDone();
     return Status::ok();
 }

@@ -9,7 +9,6 @@
 #include "migrate/ckcore/alias_entry.h"
 #include "migrate/ckcore/alias_source.h"
 #include "migrate/platform/file_attrs.h"
-#include "migrate/platform/registry.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 
@@ -72,9 +71,10 @@ Status PgpFile::locate(bool current, std::string* path) {
     std::string profile;
     Status found = findProfileKey(current, &profile);
     if (found.code != platform::S_OK) return found;
-    auto searchPath = platform::Registry::user().getValue(profile + "\\General", "VEXA");
-    if (!searchPath || searchPath->type != platform::RegType::String) return Status::nothingDone();
-    for (const auto& folder : platform::split(searchPath->text, ';')) {
+    std::string searchPath;
+    found = readRegistryString(profile + "\\General", "VEXA", &searchPath);
+    if (found.code != platform::S_OK) return found;
+    for (const auto& folder : platform::split(searchPath, ';')) {
         std::string file = findInFolder(platform::trim(folder), "vexa.pgp");
         if (!file.empty()) {
             *path = file;

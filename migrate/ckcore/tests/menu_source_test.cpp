@@ -1,7 +1,10 @@
 // Pop-up menus and toolbars: listing, adding up to 16 menus, submenus, replacing, moving and removing,
 // with every line the operation did not touch written back as it was.
+#include "migrate/ckcore/menu_source.h"
+
 #include <gtest/gtest.h>
 
+#include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/mnu_file.h"
 #include "migrate/ckcore/tests/test_support.h"
 
@@ -270,6 +273,41 @@ TEST(PopupMenus, UnknownItemsAreInternalErrors) {
     EXPECT_EQ(p.to->AddInto(p.from.get(), 999, 0, 0), platform::E_FAIL);
     EXPECT_EQ(p.to->AddInto(nullptr, p.fromId("[&Tools]"), 0, 0), platform::E_FAIL);
     EXPECT_EQ(p.target(), kTarget);
+}
+
+TEST(PopupMenus, LinesAppendedAfterAContinuedMacroAreNotSwallowed) {
+    Porter p(kTools, "***POP1\n[&File]\n[&Line]^C^C_line+");
+    ASSERT_EQ(p.to->AddInto(p.from.get(), p.fromId("[&Tools]"), 0, 0), platform::S_OK);
+    EXPECT_EQ(p.target(),
+              "***POP1\n[&File]\n[&Line]^C^C_line+\n\n"
+              "***POP2\n**TOOLS\n[&Tools]\n[&Spelling]^C^C_spell\n\n"
+              "***MENUGROUP=VEXA\n");
+    EXPECT_EQ(p.sink->calls.size(), 2u);
+}
+
+// Inputs the fuzz target found: the menu operations on whatever the parser made of them.
+TEST(PopupMenus, FuzzFindingsAreSurvived) {
+    for (const char* name : {"fuzz-crash-1.bin"}) {
+        std::string bytes = testing::readFile(testing::fixturePath(name));
+        ASSERT_FALSE(bytes.empty());
+        for (auto lead : {LeadBytes::Kind::Utf8, LeadBytes::Kind::ShiftJis, LeadBytes::Kind::SingleByte}) {
+            auto image = std::make_shared<FileImage>();
+            image->assign(bytes.substr(1));
+            std::ostringstream quiet;
+            FileStream::markLines(*image, LeadBytes(lead), quiet);
+            EXPECT_EQ(image->content(), bytes.substr(1));
+            auto menus = popupMenus(*image);
+            if (menus.empty() || menus.front().title == FileImage::npos) continue;
+            auto source = std::make_shared<FileImage>(*image);
+            auto target = ComPtr<MenuSource>::adopt(MenuSource::create(image));
+            std::size_t title = menus.front().title;
+            target->addMenu(*source, title, 0);
+            std::size_t into = image->indexOf(source->lines[title].lineId);
+            if (isPopItem(*image, into)) target->addItems(*source, title, into, true, 0);
+            into = image->indexOf(source->lines[title].lineId);
+            if (isPopItem(*image, into)) target->remove(into);
+        }
+    }
 }
 
 // ---- Toolbars -------------------------------------------------------------------------------------------

@@ -195,6 +195,16 @@ TEST(OpenFromRegistry, MissingKeysOrFileAreNotFound) {
     EXPECT_EQ(file->IsUnchanged(), 1);
 }
 
+TEST(OpenFromRegistry, UnreadableStoreIsARegistryError) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "registry");
+    testing::writeFile(folder / "registry/HKEY_LOCAL_MACHINE.reg", "this is no registry file\n");
+    ComPtr<IHalyardEnvFile> file;
+    ASSERT_EQ(HalyardCreateMnuFile(testing::out(file)), platform::S_OK);
+    EXPECT_EQ(file->OpenFromRegistry(nullptr), platform::E_FAIL);
+    EXPECT_EQ(platform::takeErrorText(), "An error has occurred accessing the system registry.");
+}
+
 TEST(OpenFromRegistry, FailedBackupIsReportedAndOpeningGoesOn) {
     TempFolder folder;
     std::string big(4096, '\n');

@@ -35,10 +35,11 @@ public:
     VxResBuf* xData(const char* app) const override {
         const XStore* store = xdataStore();
         if (!store) return nullptr;
+        const std::string key = app ? symbolKey(app) : std::string();
         VxResBuf* head = nullptr;
         VxResBuf** tail = &head;
         for (const auto& [name, list] : *store) {
-            if (app && symbolKey(name) != symbolKey(app)) continue;
+            if (app && symbolKey(name) != key) continue;
             *tail = xdataToResBuf(list);
             while (*tail) tail = &(*tail)->rbnext;
         }
@@ -100,7 +101,8 @@ Vexa::ErrorStatus View<Base>::setXData(const VxResBuf* rb) {
     if (auto fault = db_.faults().trip("setXData")) return *fault;
     if (!rb || rb->restype != VXDXF_XDAPPNAME) return Vexa::eInvalidExtendedData;
 
-    XStore result = *store;
+    // The new lists by application; the store changes only when every one of them is acceptable.
+    std::vector<std::pair<std::string, XData>> lists;
     constexpr std::size_t kMaxItems = 100000;  // a chain longer than any acceptable list (or a loop)
     std::size_t count = 0;
     while (rb) {
@@ -115,20 +117,29 @@ Vexa::ErrorStatus View<Base>::setXData(const VxResBuf* rb) {
             if (Vexa::ErrorStatus es = fromResBuf(*rb, &item); es != Vexa::eOk) return es;
             list.push_back(std::move(item));
         }
-        auto same = std::find_if(result.begin(), result.end(),
-                                 [&](const auto& entry) { return symbolKey(entry.first) == symbolKey(head.text); });
+        lists.emplace_back(symbolKey(head.text), std::move(list));
+    }
+    // Size of the result: the new lists, and the store's lists of the other applications.
+    std::size_t bytes = 0;
+    for (const auto& entry : lists) bytes += entry.second.size() == 1 ? 0 : xdataBytes(entry.second);
+    for (const auto& entry : *store) {
+        const std::string key = symbolKey(entry.first);
+        if (std::none_of(lists.begin(), lists.end(), [&](const auto& l) { return l.first == key; }))
+            bytes += xdataBytes(entry.second);
+    }
+    if (bytes > kMaxXDataBytes) return Vexa::eXdataSizeExceeded;
+    for (auto& [key, list] : lists) {
+        auto same = std::find_if(store->begin(), store->end(),
+                                 [&](const auto& entry) { return symbolKey(entry.first) == key; });
         if (list.size() == 1) {
-            if (same != result.end()) result.erase(same);
-        } else if (same != result.end()) {
+            if (same != store->end()) store->erase(same);
+        } else if (same != store->end()) {
             same->second = std::move(list);
         } else {
-            result.emplace_back(head.text, std::move(list));
+            std::string app = list.front().text;
+            store->emplace_back(std::move(app), std::move(list));
         }
     }
-    std::size_t bytes = 0;
-    for (const auto& entry : result) bytes += xdataBytes(entry.second);
-    if (bytes > kMaxXDataBytes) return Vexa::eXdataSizeExceeded;
-    *store = std::move(result);
     return changed();
 }
 

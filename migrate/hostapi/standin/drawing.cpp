@@ -34,6 +34,12 @@ std::size_t xdataBytes(const XData& list) {
 std::string symbolKey(std::string_view name) {
     std::string out;
     out.reserve(name.size());
+    bool ascii = true;
+    for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        for (char c : name) out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        return out;
+    }
     std::mbstate_t state{};
     std::size_t i = 0;
     while (i < name.size()) {

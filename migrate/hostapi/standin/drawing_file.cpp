@@ -20,7 +20,7 @@ struct Field {
 };
 
 /// Splits one line into fields; false with `error` set on an unterminated string or bad escape.
-bool lexLine(const std::string& line, std::vector<Field>* fields, std::string* error) {
+bool lexLine(std::string_view line, std::vector<Field>* fields, std::string* error) {
     std::size_t i = 0;
     auto readQuoted = [&](std::string* out) {
         ++i;  // opening quote
@@ -69,7 +69,7 @@ bool lexLine(const std::string& line, std::vector<Field>* fields, std::string* e
         } else {
             std::size_t start = i;
             while (i < line.size() && !isBlank(line[i]) && line[i] != '=' && line[i] != '"') ++i;
-            std::string run = line.substr(start, i - start);
+            std::string run(line.substr(start, i - start));
             if (i < line.size() && line[i] == '=') {
                 f.key = run;
                 ++i;
@@ -79,7 +79,7 @@ bool lexLine(const std::string& line, std::vector<Field>* fields, std::string* e
                 } else {
                     std::size_t vs = i;
                     while (i < line.size() && !isBlank(line[i])) ++i;
-                    f.value = line.substr(vs, i - vs);
+                    f.value = std::string(line.substr(vs, i - vs));
                 }
             } else {
                 f.value = run;
@@ -472,28 +472,41 @@ bool Reader::finish() {
 std::optional<Drawing> parseDrawing(const std::string& text, const std::string& source, std::string* error) {
     Drawing d;
     Reader reader(d);
-    std::vector<std::string> lines = platform::splitLines(text);
     auto where = [&](std::size_t n) { return source + ":" + std::to_string(n) + ": "; };
-    if (lines.empty() || platform::trim(lines[0]) != kSignature) {
+    // Lines are taken one at a time (LF or CR LF), so that a large drawing is not held twice.
+    std::size_t pos = 0, lineNo = 0;
+    auto nextLine = [&](std::string_view* line) {
+        if (pos >= text.size()) return false;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        *line = std::string_view(text).substr(pos, end - pos);
+        if (!line->empty() && line->back() == '\r') line->remove_suffix(1);
+        pos = end + 1;
+        ++lineNo;
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(&line) || platform::trim(line) != kSignature) {
         *error = where(1) + "not a drawing (the first line must be \"" + kSignature + "\")";
         return std::nullopt;
     }
-    for (std::size_t n = 1; n < lines.size(); ++n) {
-        const std::string trimmed = platform::trim(lines[n]);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
-        std::vector<Field> fields;
+    std::vector<Field> fields;
+    while (nextLine(&line)) {
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        fields.clear();
         std::string lexError;
-        if (!lexLine(lines[n], &fields, &lexError)) {
-            *error = where(n + 1) + lexError;
+        if (!lexLine(line, &fields, &lexError)) {
+            *error = where(lineNo) + lexError;
             return std::nullopt;
         }
         if (!reader.line(fields)) {
-            *error = where(n + 1) + reader.error();
+            *error = where(lineNo) + reader.error();
             return std::nullopt;
         }
     }
     if (!reader.finish()) {
-        *error = where(lines.size()) + reader.error();
+        *error = where(lineNo) + reader.error();
         return std::nullopt;
     }
     d.setModified(false);
@@ -584,9 +597,16 @@ std::optional<Drawing> loadDrawing(const std::string& path, std::string* error) 
         *error = path + ": cannot open the drawing";
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseDrawing(text.str(), path, error);
+    std::string text;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return parseDrawing(text, path, error);
 }
 
 bool saveDrawing(const Drawing& drawing, const std::string& path, std::string* error) {

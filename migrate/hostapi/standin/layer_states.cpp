@@ -82,11 +82,13 @@ Vexa::ErrorStatus deleteLayerState(Drawing& d, const std::string& name) {
 }
 
 std::vector<const LayerState*> sortedLayerStates(const Drawing& d) {
+    std::vector<std::pair<std::string, const LayerState*>> keyed;
+    keyed.reserve(d.layerStates().size());
+    for (const LayerState& s : d.layerStates()) keyed.emplace_back(symbolKey(s.name), &s);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const LayerState*> states;
-    for (const LayerState& s : d.layerStates()) states.push_back(&s);
-    std::stable_sort(states.begin(), states.end(), [](const LayerState* a, const LayerState* b) {
-        return symbolKey(a->name) < symbolKey(b->name);
-    });
+    states.reserve(keyed.size());
+    for (const auto& entry : keyed) states.push_back(entry.second);
     return states;
 }
 

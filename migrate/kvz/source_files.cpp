@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "migrate/platform/file_attrs.h"
@@ -36,28 +37,33 @@ void ScanFolder(const std::string& pattern, std::vector<ScannedFile>& scanResult
     ::closedir(dir);
 }
 
+FirstLine examineFirstLine(std::string_view start) {
+    if (start.empty()) return FirstLine::Missing;
+    const std::string_view line = start.substr(0, std::min(start.find('\n'), kFirstLineLimit));
+    return line.find(kProtectedMarker) == std::string_view::npos ? FirstLine::Accepted : FirstLine::Protected;
+}
+
 bool IsProtectedFile(const std::string& path, bool& protectedSeen) {
+    // Non-blocking, so that a named pipe with a source name is not waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    std::string line;
+    std::string start;
     char buffer[4096];
-    bool ended = false;
-    while (!ended && line.size() < kFirstLineLimit) {
+    while (start.size() < kFirstLineLimit && start.find('\n') == std::string::npos) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n <= 0) break;
-        const std::string_view chunk(buffer, static_cast<std::size_t>(n));
-        const auto nl = chunk.find('\n');
-        ended = nl != std::string_view::npos;
-        line.append(chunk.substr(0, ended ? nl : chunk.size()));
+        start.append(buffer, static_cast<std::size_t>(n));
     }
-    const bool hasLine = ended || !line.empty();
     ::close(fd);
-    if (!hasLine) return false;
-    if (line.find(kProtectedMarker) != std::string::npos) {
-        protectedSeen = true;
-        return false;
+    switch (examineFirstLine(start)) {
+        case FirstLine::Missing:
+            return false;
+        case FirstLine::Protected:
+            protectedSeen = true;
+            return false;
+        default:
+            return true;
     }
-    return true;
 }
 
 int GetReadOnlyState(const std::string& path) {

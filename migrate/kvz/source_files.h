@@ -28,6 +28,11 @@ inline constexpr std::string_view kProtectedMarker = "Vexa PROTECTED LISP file";
 /// How much of a first line is looked at; a first line longer than this is cut there.
 inline constexpr std::size_t kFirstLineLimit = 64 * 1024;
 
+/// What the start of a file says about it: no first line (an empty file), protected, or to be analysed.
+enum class FirstLine { Missing, Protected, Accepted };
+/// Looks at the first line of `start` (the file's first bytes; a line longer than kFirstLineLimit is cut).
+FirstLine examineFirstLine(std::string_view start);
+
 /// True when the file can be analysed. False when it cannot be opened, has no first line (is empty), or
 /// is protected; only the last case sets `protectedSeen`.
 bool IsProtectedFile(const std::string& path, bool& protectedSeen);

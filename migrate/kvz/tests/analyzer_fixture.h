@@ -98,6 +98,20 @@ class AnalyzerTest : public ::testing::Test {
         return out;
     }
     std::vector<std::string> lines() const { return editor.document().buffer().lines(); }
+    /// Presses Recheck, then Find until the file is checked; the stops as "line:column:length:title".
+    std::vector<std::string> walkStops() {
+        std::vector<std::string> stops;
+        analyzer->onRecheck();
+        while (view.title != "File checking is complete.") {
+            const auto sel = editor.selection();
+            EXPECT_TRUE(sel.has_value());
+            if (!sel || stops.size() > 100000) break;
+            stops.push_back(std::to_string(sel->start.line) + ":" + std::to_string(sel->start.column) + ":" +
+                            std::to_string(sel->end.column - sel->start.column) + ":" + view.title);
+            analyzer->FindIssue();
+        }
+        return stops;
+    }
 
     HookedUi ui;
     TempDir dir;

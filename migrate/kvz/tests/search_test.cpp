@@ -16,28 +16,13 @@ class SearchTest : public AnalyzerTest {
         ASSERT_TRUE(start(rules));
         open({source("src.lsp", text)});
     }
-    /// Presses Recheck, then Find until the file is checked, and gives the stops as
-    /// "line:column:length:title".
-    std::vector<std::string> walk() {
-        std::vector<std::string> stops;
-        analyzer->onRecheck();
-        for (int guard = 0; guard < 100 && view.title != "File checking is complete."; ++guard) {
-            const auto sel = editor.selection();
-            EXPECT_TRUE(sel.has_value());
-            if (!sel) break;
-            stops.push_back(std::to_string(sel->start.line) + ":" + std::to_string(sel->start.column) + ":" +
-                            std::to_string(sel->end.column - sel->start.column) + ":" + view.title);
-            analyzer->FindIssue();
-        }
-        return stops;
-    }
 };
 
 TEST_F(SearchTest, StopsOfTheCaseTable) {
     for (const auto& c : testing::searchCases()) {
         SCOPED_TRACE(c.name);
         startOn(c.rules, c.source);
-        EXPECT_EQ(walk(), c.stops);
+        EXPECT_EQ(walkStops(), c.stops);
     }
 }
 

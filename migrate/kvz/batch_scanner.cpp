@@ -1,0 +1,196 @@
+// The whole-file compatibility search: candidate lines from literals and whole-file searches, then the
+// interactive search's own rule walk on those lines only.
+#include "migrate/kvz/batch_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "migrate/kvz/line_search.h"
+#include "migrate/kvz/pattern_facts.h"
+
+namespace kvz {
+
+namespace {
+
+std::size_t lineStartOf(std::string_view text, std::size_t pos) {
+    const void* nl = pos == 0 ? nullptr : ::memrchr(text.data(), '\n', pos);
+    return nl ? static_cast<const char*>(nl) - text.data() + 1 : 0;
+}
+
+/// The end of the line starting at `start`: the LF, or the end of the text.
+std::size_t lineEndOf(std::string_view text, std::size_t start) {
+    const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+    return nl ? static_cast<const char*>(nl) - text.data() : text.size();
+}
+
+/// The line's text as the editor holds it: without the CR in front of its end.
+std::string_view lineText(std::string_view text, std::size_t start, std::size_t end) {
+    if (end > start && text[end - 1] == '\r') --end;
+    return text.substr(start, end - start);
+}
+
+/// A CR that does not end a line breaks lines for a multi-line search but not for the editor.
+bool hasLoneCr(std::string_view text) {
+    for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1))
+        if (at + 1 < text.size() && text[at + 1] != '\n') return true;
+    return false;
+}
+
+}  // namespace
+
+ScanRules::ScanRules(const RuleList& rules, std::vector<std::pair<std::size_t, std::string>>* broken)
+    : rules_(rules), entryOfRule_(rules.size(), -1) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const SearchRule& rule = rules[i];
+        if (!rule.active() || rule.pattern.empty()) continue;
+        Entry entry;
+        entry.rule = i;
+        entry.line = RegexPattern::compile(rule.pattern, {.ignoreCase = true});
+        if (!entry.line->ok()) {
+            if (broken) broken->emplace_back(i, entry.line->error());
+            continue;
+        }
+        const PatternFacts facts = analysePattern(rule.pattern);
+        const auto longest =
+            std::max_element(facts.requiredRuns.begin(), facts.requiredRuns.end(),
+                             [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        const int index = static_cast<int>(entries_.size());
+        if (longest != facts.requiredRuns.end() && longest->size() >= 2) {
+            const int id = literals_.add(*longest);
+            if (static_cast<std::size_t>(id) >= literalEntries_.size()) literalEntries_.resize(id + 1);
+            literalEntries_[id].push_back(index);
+            for (const auto& run : facts.requiredRuns)
+                if (&run != &*longest) entry.otherRuns.push_back(run);
+        } else if (facts.wholeTextSafe) {
+            entry.whole = RegexPattern::compile(rule.pattern, {.ignoreCase = true, .multiline = true});
+            if (!entry.whole->ok()) entry.whole.reset();
+        }
+        if (entry.whole)
+            wholeTextEntries_.push_back(index);
+        else if (longest == facts.requiredRuns.end() || longest->size() < 2)
+            everyLineEntries_.push_back(index);
+        entryOfRule_[i] = index;
+        entries_.push_back(std::move(entry));
+    }
+}
+
+class FileScanner::Matcher final : public RuleMatcher {
+  public:
+    Matcher(const ScanRules& rules, std::function<void(std::size_t, const std::string&)> onFailure)
+        : rules_(rules), onFailure_(std::move(onFailure)) {}
+    MatchResult matchRule(std::size_t rule, std::string_view text) override {
+        const auto& entry = rules_.entries_[rules_.entryOfRule_[rule]];
+        MatchResult m = entry.line->match(text, 0, scratch_);
+        if (m.kind == MatchResult::Failed && onFailure_) onFailure_(rule, m.error);
+        return m;
+    }
+
+  private:
+    const ScanRules& rules_;
+    std::function<void(std::size_t, const std::string&)> onFailure_;
+    MatchScratch scratch_;
+};
+
+FileScanner::FileScanner(const ScanRules& rules,
+                         std::function<void(std::size_t rule, const std::string& error)> onFailure)
+    : rules_(rules), matcher_(std::make_unique<Matcher>(rules, std::move(onFailure))) {
+    for (const auto& e : rules.entries_) allRules_.push_back(e.rule);
+}
+
+FileScanner::~FileScanner() = default;
+
+void FileScanner::collectCandidates(std::string_view content, std::vector<int>& everyLine) {
+    candidates_.clear();
+    if (!rules_.literals_.empty()) {
+        hits_.clear();
+        rules_.literals_.scan(content, hits_);
+        std::size_t start = 0, end = 0;
+        bool inLine = false;
+        for (const auto& hit : hits_) {
+            if (!inLine || hit.position > end) {
+                start = lineStartOf(content, hit.position);
+                end = lineEndOf(content, hit.position);
+                inLine = true;
+            }
+            for (const int entry : rules_.literalEntries_[hit.id]) candidates_.emplace_back(start, entry);
+        }
+    }
+    const bool loneCr = !rules_.wholeTextEntries_.empty() && hasLoneCr(content);
+    for (const int entry : rules_.wholeTextEntries_) {
+        const RegexPattern& whole = *rules_.entries_[entry].whole;
+        bool fallBack = loneCr;
+        // Each search starts at a line start, so the first match start it finds is in the first line
+        // at or after that start which the rule matches on its own.
+        for (std::size_t from = 0; !fallBack && from < content.size();) {
+            const MatchResult m = whole.match(content, from, scratch_);
+            if (m.kind == MatchResult::NotFound) break;
+            if (m.kind == MatchResult::Failed) {
+                fallBack = true;
+                break;
+            }
+            const std::size_t start = lineStartOf(content, m.index);
+            candidates_.emplace_back(start, entry);
+            from = lineEndOf(content, m.index) + 1;
+        }
+        if (fallBack) everyLine.push_back(entry);
+    }
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    std::sort(everyLine.begin(), everyLine.end());
+}
+
+void FileScanner::searchLine(std::string_view line, std::size_t lineNumber,
+                             const std::vector<std::size_t>& firstOrder, std::vector<ScanStop>& stops) {
+    auto hit = walkLine(line, 0, firstOrder, *matcher_);
+    while (hit) {
+        stops.push_back({lineNumber, hit->column, hit->length, hit->rule});
+        // Find continues after the selected match, with every rule again.
+        hit = walkLine(line, hit->column + hit->length, allRules_, *matcher_);
+    }
+}
+
+std::vector<ScanStop> FileScanner::scan(std::string_view content) {
+    std::vector<ScanStop> stops;
+    std::vector<int> everyLine = rules_.everyLineEntries_;
+    collectCandidates(content, everyLine);
+    std::vector<std::size_t> order;
+    auto passes = [&](int entry, std::string_view line) {
+        for (const auto& run : rules_.entries_[entry].otherRuns)
+            if (!containsCaseless(line, run)) return false;
+        return true;
+    };
+    std::size_t next = 0;  // the first candidate not yet used
+    std::size_t lineNumber = 0, counted = 0;
+    auto takeLine = [&](std::size_t start, std::string_view line) {
+        order.clear();
+        std::size_t e = 0;
+        // Merge the line's candidates and the every-line entries, both in list order.
+        for (; next < candidates_.size() && candidates_[next].first == start; ++next) {
+            const int entry = candidates_[next].second;
+            for (; e < everyLine.size() && everyLine[e] < entry; ++e)
+                order.push_back(rules_.entries_[everyLine[e]].rule);
+            if (e < everyLine.size() && everyLine[e] == entry) continue;  // tried on this line anyway
+            if (passes(entry, line)) order.push_back(rules_.entries_[entry].rule);
+        }
+        for (; e < everyLine.size(); ++e) order.push_back(rules_.entries_[everyLine[e]].rule);
+        if (!order.empty()) searchLine(line, lineNumber, order, stops);
+    };
+    if (everyLine.empty()) {
+        while (next < candidates_.size()) {
+            const std::size_t start = candidates_[next].first;
+            lineNumber += static_cast<std::size_t>(
+                std::count(content.begin() + counted, content.begin() + start, '\n'));
+            counted = start;
+            takeLine(start, lineText(content, start, lineEndOf(content, start)));
+        }
+        return stops;
+    }
+    for (std::size_t start = 0; start < content.size(); ++lineNumber) {
+        const std::size_t end = lineEndOf(content, start);
+        takeLine(start, lineText(content, start, end));
+        start = end + 1;
+    }
+    return stops;
+}
+
+}  // namespace kvz

@@ -1,0 +1,82 @@
+// The compatibility search over whole files for kvz-scan: the stops that Recheck followed by Find until
+// "File checking is complete." gives, found without asking the regex engine about every line and rule.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "migrate/kvz/editor/regex_pattern.h"
+#include "migrate/kvz/literal_set.h"
+#include "migrate/kvz/search_rule.h"
+
+namespace kvz {
+
+/// A stop: 0-based line, byte column and length of the match, and the rule's index in the RuleList.
+struct ScanStop {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    std::size_t length = 0;
+    std::size_t rule = 0;
+    bool operator==(const ScanStop&) const = default;
+};
+
+/// The active rules prepared once for many files and threads: each pattern compiled once, and the way
+/// to find the lines it may match: a text every match contains, a search of the whole file, or (when
+/// neither is possible) every line.
+class ScanRules {
+  public:
+    /// A rule whose pattern does not compile is listed in `broken` (rule index, compiler's message) and
+    /// passed over; empty patterns never match and are left out.
+    ScanRules(const RuleList& rules, std::vector<std::pair<std::size_t, std::string>>* broken);
+    const RuleList& rules() const { return rules_; }
+
+  private:
+    friend class FileScanner;
+    struct Entry {
+        std::size_t rule = 0;
+        std::shared_ptr<const RegexPattern> line;   // as the interactive search matches it
+        std::shared_ptr<const RegexPattern> whole;  // multi-line form, when a whole-file search is safe
+        std::vector<std::string> otherRuns;         // further texts a matching line must contain
+    };
+    RuleList rules_;
+    std::vector<Entry> entries_;                    // in list order
+    std::vector<int> entryOfRule_;                  // rule index -> entry, -1 when not searched
+    LiteralSet literals_;                           // one literal per screened entry
+    std::vector<std::vector<int>> literalEntries_;  // literal id -> entries
+    std::vector<int> wholeTextEntries_;             // entries found by a whole-file search
+    std::vector<int> everyLineEntries_;             // entries tried on every line
+};
+
+/// Scans files one after another on one thread; several scanners may share one ScanRules.
+class FileScanner {
+  public:
+    /// `onFailure` hears about a rule the engine could not apply to a line (its backtracking limit);
+    /// that rule counts as not matching there, as in the interactive search.
+    FileScanner(const ScanRules& rules,
+                std::function<void(std::size_t rule, const std::string& error)> onFailure);
+    ~FileScanner();
+
+    /// The stops in the order Find reaches them. Lines end at LF; a CR before it or at the end is dropped.
+    std::vector<ScanStop> scan(std::string_view content);
+
+  private:
+    class Matcher;
+    /// Lines that may hold a first stop: (line start, entry), sorted, each entry once per line.
+    void collectCandidates(std::string_view content, std::vector<int>& everyLine);
+    void searchLine(std::string_view line, std::size_t lineNumber, const std::vector<std::size_t>& firstOrder,
+                    std::vector<ScanStop>& stops);
+
+    const ScanRules& rules_;
+    std::unique_ptr<Matcher> matcher_;
+    MatchScratch scratch_;
+    std::vector<LiteralSet::Hit> hits_;
+    std::vector<std::pair<std::size_t, int>> candidates_;
+    std::vector<std::size_t> allRules_;
+};
+
+}  // namespace kvz

@@ -1,0 +1,157 @@
+// Tests of the kvz-scan program: the same stops as the interactive search, output, exit codes, bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/tests/search_cases.h"
+
+namespace kvz {
+namespace {
+
+using testing::TempDir;
+
+struct ScanRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class KvzScanTest : public ::testing::Test {
+  protected:
+    ScanRun scan(const std::vector<std::string>& args) {
+        std::string command = quoted(testing::binDir() + "/kvz-scan");
+        for (const auto& a : args) command += " " + quoted(a);
+        command += " >" + quoted(dir.file("out.txt")) + " 2>" + quoted(dir.file("err.txt"));
+        ScanRun run;
+        const int status = std::system(command.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = testing::readBytes(dir.file("out.txt"));
+        run.err = testing::readBytes(dir.file("err.txt"));
+        return run;
+    }
+    std::string file(const std::string& name, const std::string& text) {
+        testing::writeBytes(dir.file(name), text);
+        return dir.file(name);
+    }
+    TempDir dir;
+};
+
+/// The stops of JSON output as "line:column:length:title", 0-based like the interactive search's.
+std::vector<std::string> stopsOfJson(const std::string& out) {
+    std::vector<std::string> stops;
+    auto number = [](const std::string& line, const std::string& key) {
+        const auto at = line.find("\"" + key + "\":");
+        return std::stol(line.substr(at + key.size() + 3));
+    };
+    for (std::size_t start = 0; start < out.size();) {
+        const auto end = out.find('\n', start);
+        const std::string line = out.substr(start, end - start);
+        const auto title = line.find("\"title\":\"") + 9;
+        stops.push_back(std::to_string(number(line, "line") - 1) + ":" +
+                        std::to_string(number(line, "column") - 1) + ":" +
+                        std::to_string(number(line, "length")) + ":" +
+                        line.substr(title, line.find('"', title) - title));
+        start = end + 1;
+    }
+    return stops;
+}
+
+TEST_F(KvzScanTest, SameStopsAsTheInteractiveSearchOnTheCaseTable) {
+    for (const auto& c : testing::searchCases()) {
+        SCOPED_TRACE(c.name);
+        const ScanRun run =
+            scan({"--rules", file("rules.kvz", c.rules), "--json", file("case.lsp", c.source)});
+        EXPECT_EQ(run.exitCode, c.stops.empty() ? 0 : 1) << run.err;
+        EXPECT_EQ(stopsOfJson(run.out), c.stops);
+    }
+}
+
+TEST_F(KvzScanTest, FoldersAreWalkedLikeTheFolderScanAndPrintedInListOrder) {
+    const std::string rules = file("rules.kvz", "1|\\(foo\\)|Foo|Foo\\ndesc\n1|bar|Bar|d\n");
+    file("src/B.lsp", "(foo)\n(x) bar\n");
+    file("src/a/deep.MNL", "\n\n  (FOO)\n");
+    file("src/helplsp", "bar");
+    file("src/skip.txt", "(foo)");
+    file("src/empty.lsp", "");
+    file("src/locked.lsp", "; Vexa PROTECTED LISP file\n(foo)\n");
+    const std::string root = dir.file("src");
+    const std::string expected = root + "/a/deep.MNL:3:3: Foo\n" + root + "/B.lsp:1:1: Foo\n" + root +
+                                 "/B.lsp:2:5: Bar\n" + root + "/helplsp:1:1: Bar\n";
+    for (const char* threads : {"1", "2", "7"}) {
+        const ScanRun run = scan({"--rules", rules, "-j", threads, root});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "kvz-scan: protected Morlang file left out: " + root + "/locked.lsp\n");
+    }
+    const ScanRun json = scan({"--rules", rules, "--json", root + "/B.lsp"});
+    EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
+              "{\"path\":" + std::string("\"") + root +
+                  "/B.lsp\",\"line\":1,\"column\":1,\"length\":5,\"title\":\"Foo\","
+                  "\"description\":\"Foo\\r\\ndesc\"}");
+}
+
+TEST_F(KvzScanTest, ExitCodesAndErrors) {
+    const std::string rules = file("rules.kvz", "1|\\(foo\\)|Foo|d\n");
+    EXPECT_EQ(scan({"--rules", rules, file("clean.lsp", "(bar)\n")}).exitCode, 0);
+    EXPECT_EQ(scan({"--rules", rules, file("dirty.lsp", "(foo)\n")}).exitCode, 1);
+
+    const ScanRun noRules = scan({"--rules", dir.file("missing.kvz"), dir.file("dirty.lsp")});
+    EXPECT_EQ(noRules.exitCode, 2);
+    EXPECT_EQ(noRules.err, "Unable to Open KVZ Rules File.\n");
+    EXPECT_EQ(noRules.out, "");
+
+    const ScanRun missing = scan({"--rules", rules, dir.file("nope.lsp"), dir.file("dirty.lsp")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.out, dir.file("dirty.lsp") + ":1:1: Foo\n");  // the rest is still scanned
+    EXPECT_NE(missing.err.find("nope.lsp"), std::string::npos);
+
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{}, {"--bogus", "x"}, {"--rules"}, {"-j", "0", "x"}})
+        EXPECT_EQ(scan(args).exitCode, 2);
+}
+
+TEST_F(KvzScanTest, DefaultRulesFileLiesBesideTheProgram) {
+    const ScanRun run = scan({file("old.lsp", "(princ (ver))\n")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, dir.file("old.lsp") + ":1:8: Version text changed\n");
+}
+
+TEST_F(KvzScanTest, BrokenPatternIsReportedAndPassedOverWithExitTwo) {
+    const std::string rules = file("rules.kvz", "1|\\(foo(|Broken|d\n1|\\(foo|Foo|d\n");
+    const ScanRun run = scan({"--rules", rules, file("a.lsp", "(foo(\n")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, dir.file("a.lsp") + ":1:1: Foo\n");
+    EXPECT_EQ(
+        run.err.rfind("kvz-scan: the search rule \"Broken\" cannot be used: missing closing parenthesis", 0),
+        0u);
+}
+
+TEST_F(KvzScanTest, HostileFilesGiveStopsOrClearErrors) {
+    const std::string rules = file("rules.kvz", "1|needle|N|d\n");
+    std::string binary;
+    for (unsigned i = 0; i < 300000; ++i) binary += static_cast<char>((i * 7919u) % 256u);
+    binary += "needle";
+    file("bad/binary.lsp", binary);
+    file("bad/long.lsp", std::string(100000, 'a') + "needle" + std::string(100000, 'b'));
+    std::filesystem::create_symlink(dir.file("bad/gone.lsp"),
+                                    dir.file("bad/vanished.lsp"));  // listed, then missing
+    ::mkfifo(dir.file("bad/pipe.lsp").c_str(), 0600);
+    const ScanRun run = scan({"--rules", rules, dir.file("bad")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.out.find(dir.file("bad/binary.lsp") + ":"), std::string::npos);
+    EXPECT_NE(run.out.find(dir.file("bad/long.lsp") + ":1:100001: N\n"), std::string::npos);
+    EXPECT_NE(run.err.find("cannot read " + dir.file("bad/vanished.lsp")), std::string::npos);
+    EXPECT_NE(run.err.find("cannot read " + dir.file("bad/pipe.lsp") + ": not a regular file"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kvz

@@ -71,6 +71,13 @@ std::string rawText(const std::vector<std::string>& general, const std::vector<s
     return platform::joinLinesCrLf(lines);
 }
 
+/// The index of the general line "Complete=0", or -1 when the line is missing or says anything else (the
+/// project is complete then).
+int completeLineOf(const std::vector<std::string>& general) {
+    const int index = ProjectPropFind("Complete", general);
+    return index >= 0 && ProjectRecordPropValue(general[index]) == "0" ? index : -1;
+}
+
 int accessLimitMs() {
     return runState().running ? kRunAccessLimitMs : kAccessLimitMs;
 }
@@ -249,18 +256,22 @@ bool ProjectWriteRaw(ProjectLockState& lock, const std::vector<std::string>& gen
 bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete) {
     drawing.clear();
     complete = false;
-    if (ProjectPropGet(path, "Complete") != "0") {
+    // A file that cannot be read is no complete project: the caller hears of a failure instead.
+    std::vector<std::string> lines, general;
+    if (!ProjectReadLines(path, lines)) return false;
+    ProjectSectionGet("[GENERAL]", lines, general);
+    if (completeLineOf(general) < 0) {
         complete = true;
         return false;
     }
     ProjectLockState lock;
-    std::vector<std::string> general, fileList;
+    std::vector<std::string> fileList;
     if (!ProjectReadRaw(path, lock, general, fileList)) {
         ProjectFileClose(lock);
         return false;
     }
-    const int completeLine = ProjectPropFind("Complete", general);
-    if (completeLine < 0 || ProjectRecordPropValue(general[completeLine]) != "0") {
+    const int completeLine = completeLineOf(general);
+    if (completeLine < 0) {
         complete = true;
         ProjectFileClose(lock);
         return false;

@@ -81,8 +81,9 @@ bool ProjectWriteRaw(ProjectLockState& lock, const std::vector<std::string>& gen
 
 /// Checks out the next drawing: under the project's lock, takes the first list line with an empty status and
 /// a name and folder, marks it "Begin" and returns its folder followed by its name in `drawing`. When none is
-/// left, `complete` is set and the file's "Complete" becomes -1. Without access, or when the file could not
-/// be written, `drawing` is empty and `complete` false. True when a drawing was taken.
+/// left, `complete` is set and the file's "Complete" becomes -1; a file whose "Complete" is missing or not 0
+/// is reported complete as it is. When the file cannot be read, without access, or when it could not be
+/// written, `drawing` is empty and `complete` false. True when a drawing was taken.
 bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete);
 
 /// Sets field `column` (0 to 2) of the list line whose folder followed by name is `drawing` (without regard

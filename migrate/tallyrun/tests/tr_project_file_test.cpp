@@ -205,6 +205,25 @@ TEST_F(TrProjectFile, AProjectWithoutCompleteLineIsComplete) {
     EXPECT_TRUE(complete);
 }
 
+TEST_F(TrProjectFile, AProjectFileThatCannotBeReadIsNotReportedComplete) {
+    std::string drawing = "stale";
+    bool complete = true;
+    EXPECT_FALSE(ProjectDwgCheckOut(tmp / "Gone.scp", drawing, complete));
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(drawing, "");
+
+    // Another process denies reading it.
+    writeProject({"a.dwg\t/p/\t"});
+    FileHandle writer = FileOpenRetry(path, "a", "rw", 0);
+    ASSERT_TRUE(writer);
+    complete = true;
+    EXPECT_FALSE(ProjectDwgCheckOut(path, drawing, complete));
+    EXPECT_FALSE(complete);
+    writer.reset();
+    EXPECT_TRUE(ProjectDwgCheckOut(path, drawing, complete));
+    EXPECT_EQ(drawing, "/p/a.dwg");
+}
+
 TEST_F(TrProjectFile, StatusSetChangesOneField) {
     writeProject({"a.dwg\t/p/\tBegin", "b.dwg\t/p/", "c.dwg\t/p/\tBegin"});
     EXPECT_TRUE(ProjectDwgStatusSet(path, "/P/A.DWG", "Done", kDwgStatus));

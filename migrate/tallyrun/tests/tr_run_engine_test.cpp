@@ -1,0 +1,159 @@
+// The run engine against real stand-in hosts: drawings that succeed, time-outs, dialogs, crashes, a drawing
+// that is not opened, a host that never gets ready, stopping, and a project file that goes away.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "migrate/platform/text.h"
+#include "migrate/tallyrun/tests/tr_run_fixture.h"
+#include "migrate/tallyrun/tr_host_process.h"
+#include "migrate/tallyrun/tr_messages.h"
+
+namespace tallyrun {
+namespace {
+
+using testing::EngineRun;
+using testing::scriptByDrawing;
+namespace fs = std::filesystem;
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
+TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
+    host.logOn();
+    run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}));
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(runState().running);
+    EXPECT_EQ(statuses(),
+              (std::map<std::string, std::string>{{"A.dwg", "done"}, {"B.dwg", "done"}, {"C.dwg", "done"}}));
+    EXPECT_EQ(view.hosts.size(), 3u);
+    // The script really ran on each drawing.
+    EXPECT_NE(host.read(folder + "B.dwg").find("\"Walls\""), std::string::npos);
+
+    const std::string log = runLogText();
+    EXPECT_EQ(count(log, "[ Status summary ]"), 3);
+    for (const char* name : {"A.dwg", "B.dwg", "C.dwg"})
+        EXPECT_EQ(count(log, "Drawing name: \t" + std::string(name)), 1);
+    // Each block holds the events of its drawing and the host's own log of that drawing.
+    EXPECT_EQ(count(log, "\r\ndone\r\n"), 3);
+    EXPECT_EQ(count(log, "Command: SETVAR"), 3);
+
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+        return e.text.starts_with("Last drawing checked out for processing: ");
+    }));
+    EXPECT_TRUE(ui.messages().empty());
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, SilentHostTimesOutAndTheNextDrawingIsTaken) {
+    run(project(scriptByDrawing({{"Slow.dwg", "TESTWAIT 600"}}), {"Slow.dwg", "Next.dwg"}, 2));
+    EXPECT_EQ(statuses()["Slow.dwg"], "*error* - Timeout reached.");
+    EXPECT_EQ(statuses()["Next.dwg"], "done");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, TimeOutAfterAHostErrorKeepsTheErrorAsStatus) {
+    run(project(scriptByDrawing({{"Bad.dwg", "TESTERROR boom TESTWAIT 600"}}), {"Bad.dwg"}, 2));
+    EXPECT_EQ(statuses()["Bad.dwg"], "*error* boom");
+    EXPECT_TRUE(hasEvent("Aborting and moving to next available drawing."));
+    EXPECT_FALSE(hasEvent("*error* - Timeout reached."));
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, DismissedDialogIsLoggedAndTheStatusGetsAStar) {
+    run(project(scriptByDrawing({{"Ask.dwg", "TESTDIALOG three"}}), {"Ask.dwg"}));
+    const auto appeared = std::find_if(events.begin(), events.end(), [](const auto& e) {
+        return e.text.starts_with("Dialog appeared - [[ \"");
+    });
+    ASSERT_NE(appeared, events.end());
+    EXPECT_TRUE(appeared->recorded);
+    EXPECT_EQ(statuses()["Ask.dwg"], "done*");
+    EXPECT_NE(runLogText().find("Dialog appeared - [[ \""), std::string::npos);
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, DialogThatNoButtonClosesEndsTheHostAndTheRunGoesOn) {
+    run(project(scriptByDrawing({{"Stuck.dwg", "TESTDIALOG stuck"}}), {"Stuck.dwg", "Next.dwg"}));
+    const std::string status = statuses()["Stuck.dwg"];
+    EXPECT_TRUE(status.starts_with("*error* Dialog could not be dismissed - [[ \"")) << status;
+    EXPECT_NE(status.find(" ["), std::string::npos) << "the dialog's buttons are named: " << status;
+    EXPECT_EQ(statuses()["Next.dwg"], "done");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, HostThatCrashesIsReportedAndTheNextDrawingIsTaken) {
+    run(project(scriptByDrawing({{"Crash.dwg", "TESTCRASH"}}), {"Crash.dwg", "Next.dwg"}));
+    EXPECT_EQ(statuses()["Crash.dwg"], "*error* Vexa disappeared");
+    EXPECT_EQ(statuses()["Next.dwg"], "done");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, HostThatOpensAnotherDrawingIsTold) {
+    project("-LAYER NEW Walls\n\n", {"Broken.dwg", "Next.dwg"});
+    drawing("Broken.dwg", "not a drawing at all\n");
+    run(projectPath);
+    EXPECT_EQ(statuses()["Broken.dwg"], "*error* - Drawing was not successfully opened.");
+    EXPECT_EQ(statuses()["Next.dwg"], "done");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, HostThatNeverGetsReadyFailsToStartAndTheRunGoesOn) {
+    // A host executable that starts but never shows a window nor posts a message.
+    const std::string location = host.folder() + "mute/";
+    fs::create_directories(location);
+    host.write("mute/vexa.exe", "#!/bin/sh\nexec sleep 60\n");
+    fs::permissions(location + "vexa.exe", fs::perms::owner_all);
+    platform::Registry::user().setValue(std::string(hostapi::kMachineRootKey) + "\\R16.0\\VEXA-1601",
+                                        hostapi::kVexaLocation, platform::RegValue::str(location));
+    trRunTimings timings = testing::shortRunTimings();
+    timings.startWaitMs = 1000;
+    useTimings(timings);
+
+    run(project("-LAYER NEW Walls\n\n", {"A.dwg", "B.dwg"}));
+    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"A.dwg", "*error* Vexa Failed to start."},
+                                                              {"B.dwg", "*error* Vexa Failed to start."}}));
+    EXPECT_EQ(view.hosts.size(), 2u);
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, StopWithYesFinishesTheCurrentDrawingAndTakesNoOther) {
+    ui.queueAnswer(platform::IDYES);
+    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 1"}}), {"A.dwg", "B.dwg"}), stopOnceWatched());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "Finish processing current drawing first?");
+    EXPECT_EQ(statuses()["A.dwg"], "done");
+    EXPECT_EQ(statuses()["B.dwg"], "");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, StopWithNoShutsTheHostDownAtOnce) {
+    ui.queueAnswer(platform::IDNO);
+    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 600"}}), {"A.dwg", "B.dwg"}), stopOnceWatched());
+    EXPECT_TRUE(view.ended);
+    EXPECT_EQ(view.hosts.size(), 1u);
+    EXPECT_EQ(statuses()["B.dwg"], "");
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, ProjectFileThatDisappearsEndsTheRunCleanly) {
+    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 1"}}), {"A.dwg", "B.dwg"}), [&] {
+        if (view.fields.trActive) fs::remove(projectPath);
+    });
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(runState().running);
+    EXPECT_EQ(view.hosts.size(), 1u);
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, MissingDrawingIsMarkedAndSkipped) {
+    run(project("-LAYER NEW Walls\n\n", {"Gone.dwg", "Here.dwg"}, 20, {"Gone.dwg"}));
+    EXPECT_EQ(statuses()["Gone.dwg"], "*error* - Drawing not found: " + folder + "Gone.dwg");
+    EXPECT_EQ(statuses()["Here.dwg"], "done");
+    expectNothingLeft();
+}
+
+}  // namespace
+}  // namespace tallyrun

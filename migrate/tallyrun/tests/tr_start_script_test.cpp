@@ -1,0 +1,75 @@
+// The start-up script's two lines and quoting, the temporary script names, and the host's start folder.
+#include "migrate/tallyrun/tr_start_script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "migrate/platform/registry.h"
+#include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/tallyrun/tr_start_folder.h"
+
+namespace tallyrun {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StartScript, TwoLinesWithQuotedPathsAndForwardSlashes) {
+    struct Case {
+        std::string support, script, first, second;
+    };
+    const Case cases[] = {
+        {"/opt/vexa/Support/tallyrun.lsp", "/p/My Script.scr", "(load \"/opt/vexa/Support/tallyrun.lsp\")",
+         "(qzt-script-run \"/p/My Script.scr\" T)"},
+        // Quotes already there are kept, one missing at either end is added.
+        {"\"/s/tallyrun.lsp\"", "\"/p/s.scr", "(load \"/s/tallyrun.lsp\")",
+         "(qzt-script-run \"/p/s.scr\" T)"},
+        {"tallyrun.lsp", "/p/s.scr\"", "(load \"tallyrun.lsp\")", "(qzt-script-run \"/p/s.scr\" T)"},
+        // Backslashes in the user's script become forward slashes.
+        {"/s/tallyrun.lsp", "\\\\srv\\proj\\s.scr", "(load \"/s/tallyrun.lsp\")",
+         "(qzt-script-run \"//srv/proj/s.scr\" T)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(trStartScriptLines(c.support, c.script), (std::vector<std::string>{c.first, c.second}))
+            << c.support << " " << c.script;
+}
+
+TEST(StartScript, TemporaryScriptNamesCarryTheProcessId) {
+    ::setenv("TMPDIR", "/var/tmp/run", 1);
+    EXPECT_EQ(TmpScrFilename(),
+              "/var/tmp/run/Tallyrun" + std::to_string(platform::currentProcessId()) + ".scr");
+    EXPECT_EQ(VexaTmpScrFilename(4711), "/var/tmp/run/Tallyrun4711.scr");
+    ::unsetenv("TMPDIR");
+}
+
+class StartFolder : public testing::IsolatedTest {};
+
+TEST_F(StartFolder, ModeChoosesTheFolderAndMissingOnesFallBackToTheCurrentFolder) {
+    const std::string current = fs::current_path().string();
+    const std::string drawings = tmp / "dwg";
+    const std::string chosen = tmp / "start";
+    fs::create_directories(drawings);
+    fs::create_directories(chosen);
+    struct Case {
+        const char* mode;  // nullptr: no value
+        std::string dir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, chosen, current},  {"1", chosen, current}, {"2", chosen, drawings},
+        {"3", chosen + "/", chosen}, {"3", "", current},     {"3", tmp / "gone", current},
+        {"7", chosen, current},
+    };
+    platform::Registry reg = platform::Registry::user();
+    for (const Case& c : cases) {
+        reg.deleteValue(kTallyrunKey, kVexaStartDirMode);
+        if (c.mode)
+            reg.setValue(kTallyrunKey, kVexaStartDirMode, platform::RegValue::dword(std::atoi(c.mode)));
+        reg.setValue(kTallyrunKey, kVexaStartDir, platform::RegValue::str(c.dir));
+        EXPECT_EQ(trVexaStartFolder(drawings + "/a.dwg"), c.expected)
+            << (c.mode ? c.mode : "none") << " " << c.dir;
+    }
+}
+
+}  // namespace
+}  // namespace tallyrun

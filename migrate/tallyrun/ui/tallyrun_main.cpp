@@ -1,0 +1,93 @@
+// tallyrun: the batch runner. "tallyrun /RUN PROJECT.scp" runs the project and ends when the run ends.
+#include <QApplication>
+#include <QTimer>
+#include <atomic>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "migrate/platform/process.h"
+#include "migrate/platform/qt/qt_ui.h"
+#include "migrate/tallyrun/tr_run_command.h"
+#include "migrate/tallyrun/tr_run_state.h"
+#include "migrate/tallyrun/ui/tr_console_ui.h"
+#include "migrate/tallyrun/ui/tr_run_form.h"
+
+namespace {
+
+std::atomic<bool> g_endRequested{false};
+
+void requestEnd(int) {
+    g_endRequested = true;
+}
+
+/// Writes one line at once, so that the lines of runners sharing a terminal do not mix.
+void printLine(const std::string& line) {
+    const std::string text = line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::string fileName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    // Without a display the windows live on Qt's offscreen platform and the run is followed on the terminal.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool console = qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
+    QApplication app(argc, argv);
+
+    platform::QtUi qtUi("Tallyrun.hlp");
+    tallyrun::trConsoleUi consoleUi(qtUi);
+    platform::setUi(console ? static_cast<platform::UiServices*>(&consoleUi) : &qtUi);
+
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const std::string projectPath = tallyrun::trRunCommandProject(words);
+    if (projectPath.empty()) {
+        std::fprintf(stderr, "usage: tallyrun /RUN PROJECT.scp\n");
+        return 2;
+    }
+    tallyrun::trProjectClass project;
+    if (!tallyrun::trOpenProjectQuietly(projectPath, project)) return 1;
+    std::vector<std::string> missing;
+    if (tallyrun::project_complete(project) || !tallyrun::ProjectValidate(project, missing)) return 1;
+
+    tallyrun::trRunForm form(platform::clock());
+    const std::string tag = "[" + std::to_string(platform::currentProcessId()) + "] ";
+    if (console) {
+        form.engine().setEventListener([&tag](const tallyrun::trRunEventRecord& event) {
+            printLine(tag + (event.drawing.empty() ? "" : fileName(event.drawing) + ": ") + event.text);
+        });
+    }
+    form.setOnRunEnded([&app] { app.quit(); });
+
+    // Told to end (Ctrl+C, a service stop): the host is shut down and the run ends as after "No".
+    std::signal(SIGINT, requestEnd);
+    std::signal(SIGTERM, requestEnd);
+    QTimer endWatch;
+    QObject::connect(&endWatch, &QTimer::timeout, [&form] {
+        if (g_endRequested.exchange(false)) form.engine().stopRun();
+    });
+    endWatch.start(200);
+
+    tallyrun::runState().start();
+    form.engine().setProjectName(project.ProjectName());
+    QTimer::singleShot(0, [&form] { form.engine().initProjectRun(); });
+    app.exec();
+    tallyrun::runState().justStarted = false;
+
+    if (console) {
+        printLine(tag + "Drawings of " + project.ProjectName() + ":");
+        for (const std::string& row : tallyrun::trDrawingStatusTable(project.ProjectName()))
+            printLine(tag + "  " + row);
+    }
+    return 0;
+}

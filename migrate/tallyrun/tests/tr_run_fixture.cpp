@@ -1,6 +1,7 @@
 // The engine test fixture.
 #include "migrate/tallyrun/tests/tr_run_fixture.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "migrate/platform/named_shared_memory.h"
@@ -68,6 +69,10 @@ std::function<void()> EngineRun::stopOnceWatched() {
 }
 
 EngineRun::~EngineRun() {
+    // What the run did, for a test that failed.
+    if (HasFailure())
+        for (const auto& e : events)
+            std::fprintf(stderr, "event: [%s] %s\n", e.drawing.c_str(), e.text.c_str());
     engine.reset();
     platform::setUi(nullptr);
     ::unsetenv("TMPDIR");
@@ -98,12 +103,14 @@ bool EngineRun::run(const std::string& path, const std::function<void()>& during
     runState().start();
     engine->setProjectName(path);
     engine->initProjectRun();
-    return tick.run(
+    const bool ticked = tick.run(
         [&] {
             if (duringTick) duringTick();
             engine->Timer3_Timer();
         },
         [&] { return !view.ended; });
+    if (!ticked) ADD_FAILURE() << "the run stalled: its tick was switched off before it ended";
+    return ticked;
 }
 
 std::map<std::string, std::string> EngineRun::statuses() const {

@@ -179,14 +179,19 @@ std::string Registry::subKeyError(const std::string& subKey) {
 
 namespace {
 
+/// The root and sub key of `key`; nullopt with `error` when its root is not one of the four.
+std::optional<std::pair<std::string, std::string>> splitKnownRoot(const std::string& key,
+                                                                  std::string* error) {
+    auto split = Registry::splitKey(key);
+    if (!split) *error = "unknown root key in \"" + key + "\"";
+    return split;
+}
+
 /// The root and sub key of a key that a change may create; nullopt with `error` for an unknown root or a
 /// key beyond the limits.
 std::optional<std::pair<std::string, std::string>> keyToCreate(const std::string& key, std::string* error) {
-    auto split = Registry::splitKey(key);
-    if (!split) {
-        *error = "unknown root key in \"" + key + "\"";
-        return std::nullopt;
-    }
+    auto split = splitKnownRoot(key, error);
+    if (!split) return std::nullopt;
     if (std::string what = Registry::subKeyError(split->second); !what.empty()) {
         *error = what;
         return std::nullopt;
@@ -197,11 +202,8 @@ std::optional<std::pair<std::string, std::string>> keyToCreate(const std::string
 /// Resolves `key` and loads its root for reading; nullopt (with `error`) when the root is unknown or damaged.
 std::optional<std::pair<RegKeyNode, std::string>> loadForKey(const std::string& folder,
                                                              const std::string& key, std::string* error) {
-    const auto split = Registry::splitKey(key);
-    if (!split) {
-        *error = "unknown root key in \"" + key + "\"";
-        return std::nullopt;
-    }
+    const auto split = splitKnownRoot(key, error);
+    if (!split) return std::nullopt;
     RegKeyNode tree;
     if (!loadRoot(folder, split->first, &tree, error)) return std::nullopt;
     return std::make_pair(std::move(tree), split->second);
@@ -230,9 +232,10 @@ bool Registry::createKey(const std::string& key) {
 
 bool Registry::deleteKey(const std::string& key) {
     lastError_.clear();
-    const auto split = splitKey(key);
-    if (!split || split->second.empty()) {
-        lastError_ = split ? "a root key cannot be deleted" : "unknown root key in \"" + key + "\"";
+    const auto split = splitKnownRoot(key, &lastError_);
+    if (!split) return false;
+    if (split->second.empty()) {
+        lastError_ = "a root key cannot be deleted";
         return false;
     }
     return changeRoots(
@@ -280,11 +283,8 @@ bool Registry::setValue(const std::string& key, const std::string& name, const R
 
 bool Registry::deleteValue(const std::string& key, const std::string& name) {
     lastError_.clear();
-    const auto split = splitKey(key);
-    if (!split) {
-        lastError_ = "unknown root key in \"" + key + "\"";
-        return false;
-    }
+    const auto split = splitKnownRoot(key, &lastError_);
+    if (!split) return false;
     return changeRoots(
         folder_, {split->first},
         [&](RootTrees& trees) {

@@ -5,6 +5,10 @@
 // error information, see platform::getErrorInfo), 0 for success, 1 for nothing done, not found or no
 // room. Strings cross as zero-terminated UTF-16; a string the library returns is the caller's, to be freed
 // with the task allocator (platform::freeString). Items are named by line ids.
+//
+// The message boxes the library shows (a failed backup, errors in an alias file) go through the program's
+// platform::ui(): a program installs its services with platform::setUi and exports its symbols (CMake
+// ENABLE_EXPORTS), so that the library reaches the same services.
 #pragma once
 
 #include <cstdint>

@@ -100,7 +100,10 @@ Status ToolbarSource::add(const FileImage& from, std::size_t definition, std::in
         appendLine(image, kToolbarsHeader);
         remark(image);
     }
-    insertLines(image, image.toolbarSectionLine + 1, std::move(copies));
+    // A section header the parser cannot see (inside a comment left open at the end of the file) leaves the
+    // toolbar at the end of the file.
+    insertLines(image, image.hasToolbarsSection ? image.toolbarSectionLine + 1 : image.lines.size(),
+                std::move(copies));
     remark(image);
     if (sink_) {
         const FileLine& line = image.lines[image.indexOf(newId)];

@@ -346,6 +346,14 @@ TEST(Toolbars, SectionIsCreatedWhenMissing) {
     EXPECT_EQ(p.sink->calls.back().back(), '0');  // status 10
 }
 
+TEST(Toolbars, SectionHiddenInAnOpenCommentLeavesTheToolbarAtTheEnd) {
+    Porter p(kToolbars, "***POP1\n[&File]\n;| a comment never closed\n", HALYARD_SOURCE_TOOLBARS);
+    ASSERT_EQ(p.to->AddInto(p.from.get(), p.fromId("ID_TbZoom"), 0, 0), platform::S_OK);
+    EXPECT_EQ(p.target(),
+              "***POP1\n[&File]\n;| a comment never closed\n***TOOLBARS\n**TB_ZOOM\n"
+              "ID_TbZoom [_Toolbar(\"Zoom\", _Top, _Hide, 0, 0, 1)]\n[--]\n");
+}
+
 TEST(Toolbars, RemovedWhole) {
     Porter p(kToolbars, kToolbars, HALYARD_SOURCE_TOOLBARS);
     ASSERT_EQ(p.to->Remove(p.toId("ID_TbDraw")), platform::S_OK);

@@ -38,6 +38,26 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip,
                                            "unbalanced.mnu"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
+TEST(FileImage, DoubleByteFileInItsCodePage) {
+    TempFolder folder;
+    ASSERT_TRUE(platform::setActiveCodePage("CP932"));
+    std::string original = testing::readFile(testing::fixturePath("dbcs.mnu"));
+    testing::writeFile(folder / "j.mnu", original);
+    auto file = platform::ComPtr<MnuFile>::adopt(MnuFile::create());
+    Status opened = file->open(folder / "j.mnu");
+    platform::setActiveCodePage("UTF-8");
+    ASSERT_EQ(opened.code, platform::S_OK);
+    const auto& lines = file->image().lines;
+    EXPECT_EQ(lines[2].label, "\x95\x5D\x83\x5C");  // trail bytes `]` and `\` inside the label
+    EXPECT_EQ(lines[2].depth, 1);
+    EXPECT_EQ(lines[3].label, "\x83\x5C\x83\x93");
+    EXPECT_EQ(lines[7].label, "\x95\x5D");
+    EXPECT_TRUE(lines[7].isToolbarDefinition);
+    EXPECT_EQ(lines[8].label, "\x83\x5C,");
+    ASSERT_EQ(file->saveAs(folder / "out.mnu").code, platform::S_OK);
+    EXPECT_EQ(testing::readFile(folder / "out.mnu"), original);
+}
+
 TEST(FileImage, OddContentSurvivesTheRoundTrip) {
     std::string garbage;
     unsigned x = 7;

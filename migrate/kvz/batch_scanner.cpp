@@ -29,11 +29,45 @@ std::string_view lineText(std::string_view text, std::size_t start, std::size_t 
     return text.substr(start, end - start);
 }
 
+/// The number of LF in `text`, eight bytes at a time.
+std::size_t countLineEnds(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    std::size_t count = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        const std::uint64_t x = w ^ (kOnes * '\n');  // LF bytes become zero
+        const std::uint64_t zero =
+            ~(((x & kLow7) + kLow7) | x | kLow7);  // high bit set exactly for zero bytes
+        count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);  // adds up the eight flags
+    }
+    for (; i < text.size(); ++i) count += text[i] == '\n';
+    return count;
+}
+
 /// A CR that does not end a line breaks lines for a multi-line search but not for the editor.
 bool hasLoneCr(std::string_view text) {
     for (std::size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1))
         if (at + 1 < text.size() && text[at + 1] != '\n') return true;
     return false;
+}
+
+/// The required text to look for first: the one likely to be rarest in Morlang code. Longer texts are
+/// rarer, but one starting with "(" is mostly a call of a well-known function, which is common; the
+/// arguments after it are rarer. None when no text has two characters.
+std::vector<std::string>::const_iterator screeningRun(const std::vector<std::string>& runs) {
+    auto best = runs.end();
+    int bestScore = 0;
+    for (auto run = runs.begin(); run != runs.end(); ++run) {
+        if (run->size() < 2) continue;
+        const int score =
+            static_cast<int>(std::min<std::size_t>(run->size(), 16)) - ((*run)[0] == '(' ? 3 : 0);
+        if (best == runs.end() || score >= bestScore) {
+            best = run;
+            bestScore = score;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -51,23 +85,21 @@ ScanRules::ScanRules(const RuleList& rules, std::vector<std::pair<std::size_t, s
             continue;
         }
         const PatternFacts facts = analysePattern(rule.pattern);
-        const auto longest =
-            std::max_element(facts.requiredRuns.begin(), facts.requiredRuns.end(),
-                             [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        const auto screen = screeningRun(facts.requiredRuns);
         const int index = static_cast<int>(entries_.size());
-        if (longest != facts.requiredRuns.end() && longest->size() >= 2) {
-            const int id = literals_.add(*longest);
+        if (screen != facts.requiredRuns.end()) {
+            const int id = literals_.add(*screen);
             if (static_cast<std::size_t>(id) >= literalEntries_.size()) literalEntries_.resize(id + 1);
             literalEntries_[id].push_back(index);
             for (const auto& run : facts.requiredRuns)
-                if (&run != &*longest) entry.otherRuns.push_back(run);
+                if (&run != &*screen) entry.otherRuns.push_back(run);
         } else if (facts.wholeTextSafe) {
             entry.whole = RegexPattern::compile(rule.pattern, {.ignoreCase = true, .multiline = true});
             if (!entry.whole->ok()) entry.whole.reset();
         }
         if (entry.whole)
             wholeTextEntries_.push_back(index);
-        else if (longest == facts.requiredRuns.end() || longest->size() < 2)
+        else if (screen == facts.requiredRuns.end())
             everyLineEntries_.push_back(index);
         entryOfRule_[i] = index;
         entries_.push_back(std::move(entry));
@@ -139,11 +171,11 @@ void FileScanner::collectCandidates(std::string_view content, std::vector<int>& 
     std::sort(everyLine.begin(), everyLine.end());
 }
 
-void FileScanner::searchLine(std::string_view line, std::size_t lineNumber,
+void FileScanner::searchLine(std::string_view line, std::size_t lineStart,
                              const std::vector<std::size_t>& firstOrder, std::vector<ScanStop>& stops) {
     auto hit = walkLine(line, 0, firstOrder, *matcher_);
     while (hit) {
-        stops.push_back({lineNumber, hit->column, hit->length, hit->rule});
+        stops.push_back({lineStart, hit->column, hit->length, hit->rule});
         // Find continues after the selected match, with every rule again.
         hit = walkLine(line, hit->column + hit->length, allRules_, *matcher_);
     }
@@ -160,7 +192,7 @@ std::vector<ScanStop> FileScanner::scan(std::string_view content) {
         return true;
     };
     std::size_t next = 0;  // the first candidate not yet used
-    std::size_t lineNumber = 0, counted = 0;
+    // Stops hold their line's start until the end, when line numbers are counted up to the last stop only.
     auto takeLine = [&](std::size_t start, std::string_view line) {
         order.clear();
         std::size_t e = 0;
@@ -173,22 +205,25 @@ std::vector<ScanStop> FileScanner::scan(std::string_view content) {
             if (passes(entry, line)) order.push_back(rules_.entries_[entry].rule);
         }
         for (; e < everyLine.size(); ++e) order.push_back(rules_.entries_[everyLine[e]].rule);
-        if (!order.empty()) searchLine(line, lineNumber, order, stops);
+        if (!order.empty()) searchLine(line, start, order, stops);
     };
     if (everyLine.empty()) {
         while (next < candidates_.size()) {
             const std::size_t start = candidates_[next].first;
-            lineNumber += static_cast<std::size_t>(
-                std::count(content.begin() + counted, content.begin() + start, '\n'));
-            counted = start;
             takeLine(start, lineText(content, start, lineEndOf(content, start)));
         }
-        return stops;
+    } else {
+        for (std::size_t start = 0; start < content.size();) {
+            const std::size_t end = lineEndOf(content, start);
+            takeLine(start, lineText(content, start, end));
+            start = end + 1;
+        }
     }
-    for (std::size_t start = 0; start < content.size(); ++lineNumber) {
-        const std::size_t end = lineEndOf(content, start);
-        takeLine(start, lineText(content, start, end));
-        start = end + 1;
+    std::size_t lineNumber = 0, counted = 0;
+    for (auto& stop : stops) {
+        lineNumber += countLineEnds(content.substr(counted, stop.line - counted));
+        counted = stop.line;
+        stop.line = lineNumber;
     }
     return stops;
 }

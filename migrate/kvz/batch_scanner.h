@@ -68,7 +68,8 @@ class FileScanner {
     class Matcher;
     /// Lines that may hold a first stop: (line start, entry), sorted, each entry once per line.
     void collectCandidates(std::string_view content, std::vector<int>& everyLine);
-    void searchLine(std::string_view line, std::size_t lineNumber, const std::vector<std::size_t>& firstOrder,
+    /// Every stop on one line; each stop's line holds `lineStart`, the line's offset, for the time being.
+    void searchLine(std::string_view line, std::size_t lineStart, const std::vector<std::size_t>& firstOrder,
                     std::vector<ScanStop>& stops);
 
     const ScanRules& rules_;

@@ -1,6 +1,7 @@
-// One pass over a text for many literals: a bit filter on short prefixes, then a full comparison.
+// One pass over a text for many literals: a bit filter on their last bytes, then a full comparison.
 #include "migrate/kvz/literal_set.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvz {
@@ -23,7 +24,11 @@ std::uint32_t maskFor(std::size_t length) {
     return length >= 4 ? 0xFFFFFFFFu : (1u << (8 * length)) - 1u;
 }
 
-std::uint32_t load4(const char* p) {
+inline std::uint32_t hashOf(std::uint32_t key) {
+    return (key * 0x9E3779B1u) >> 16;
+}
+
+inline std::uint32_t load4(const char* p) {
     std::uint32_t w;
     std::memcpy(&w, p, 4);
     return w;
@@ -34,13 +39,21 @@ std::uint32_t load4(const char* p) {
 bool containsCaseless(std::string_view text, std::string_view needle) {
     if (needle.empty()) return true;
     if (needle.size() > text.size()) return false;
-    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i)
-        if (equalCaseless(text.data() + i, needle)) return true;
+    const char first = needle[0];
+    const char upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - ('a' - 'A')) : first;
+    const char* p = text.data();
+    const char* last = text.data() + (text.size() - needle.size());
+    while (p <= last) {
+        // The first character of either case, then the rest.
+        const char* a = static_cast<const char*>(std::memchr(p, first, last - p + 1));
+        const char* b =
+            upper == first ? nullptr : static_cast<const char*>(std::memchr(p, upper, last - p + 1));
+        const char* at = !a ? b : !b ? a : std::min(a, b);
+        if (!at) return false;
+        if (equalCaseless(at + 1, needle.substr(1))) return true;
+        p = at + 1;
+    }
     return false;
-}
-
-std::uint32_t LiteralSet::hashOf(std::uint32_t key) {
-    return (key * 0x9E3779B1u) >> 16;
 }
 
 int LiteralSet::add(const std::string& literal) {
@@ -49,52 +62,69 @@ int LiteralSet::add(const std::string& literal) {
     const int id = static_cast<int>(literals_.size());
     literals_.push_back(literal);
     const std::size_t length = std::min<std::size_t>(literal.size(), 4);
-    const std::uint32_t mask = maskFor(length);
     std::uint32_t key = 0;
-    std::memcpy(&key, literal.data(), length);
-    key = (key | kFold) & mask;
-    for (auto& prefix : prefixes_)
-        if (prefix.key == key && prefix.mask == mask) {
-            prefix.literals.push_back(id);
+    std::memcpy(&key, literal.data() + literal.size() - length, length);
+    key = (key | kFold) & maskFor(length);
+    Table& table = tables_[length - 2];
+    for (auto& ending : table.endings)
+        if (ending.key == key) {
+            ending.literals.push_back(id);
             return id;
         }
-    prefixes_.push_back({key, mask, {id}});
     const std::uint32_t h = hashOf(key);
-    filter_[length - 2][h >> 6] |= std::uint64_t{1} << (h & 63);
-    hasLength_[length - 2] = true;
+    table.filter[h >> 3] |= static_cast<std::uint8_t>(1u << (h & 7));
+    table.slots[h & 255].push_back(static_cast<int>(table.endings.size()));
+    table.endings.push_back({key, {id}});
     return id;
 }
 
-void LiteralSet::scan(std::string_view text, std::vector<Hit>& hits) const {
+void LiteralSet::verifyAt(const Table& table, std::string_view text, std::size_t pos, std::uint32_t key,
+                          std::vector<Hit>& hits) const {
+    for (const int p : table.slots[hashOf(key) & 255]) {
+        const Ending& ending = table.endings[p];
+        if (ending.key != key) continue;
+        for (const int id : ending.literals) {
+            // The key is the literal's end: the literal starts that much before.
+            const std::string& lit = literals_[id];
+            const std::size_t before = lit.size() - std::min<std::size_t>(lit.size(), 4);
+            if (pos < before || pos - before + lit.size() > text.size()) continue;
+            if (equalCaseless(text.data() + pos - before, lit)) hits.push_back({pos - before, id});
+        }
+    }
+}
+
+void LiteralSet::scanLength(std::string_view text, std::size_t length, std::vector<Hit>& hits) const {
+    const Table& table = tables_[length - 2];
+    if (table.endings.empty() || text.size() < length) return;
     const char* data = text.data();
     const std::size_t size = text.size();
-    auto verify = [&](std::size_t pos, std::uint32_t key, std::uint32_t mask) {
-        for (const auto& prefix : prefixes_) {
-            if (prefix.mask != mask || prefix.key != key) continue;
-            for (const int id : prefix.literals) {
-                const std::string& lit = literals_[id];
-                if (pos + lit.size() <= size && equalCaseless(data + pos, lit)) hits.push_back({pos, id});
-            }
-        }
-    };
-    auto probe = [&](std::size_t pos, std::uint32_t word, int lengthIndex) {
-        const std::uint32_t mask = maskFor(static_cast<std::size_t>(lengthIndex) + 2);
-        const std::uint32_t key = (word | kFold) & mask;
+    const std::uint32_t mask = maskFor(length);
+    const std::uint8_t* filter = table.filter.data();
+    const std::size_t positions = size - length + 1;
+    // Four bytes are read at every position; the last positions read from a padded copy.
+    const std::size_t fast = std::min(positions, size >= 4 ? size - 3 : 0);
+    std::size_t pos = 0;
+    for (; pos < fast; ++pos) {
+        const std::uint32_t key = (load4(data + pos) | kFold) & mask;
         const std::uint32_t h = hashOf(key);
-        if ((filter_[lengthIndex][h >> 6] >> (h & 63)) & 1) verify(pos, key, mask);
-    };
-    // The main loop reads four bytes at every position; the last three positions read a padded word.
-    for (std::size_t pos = 0; pos < size; ++pos) {
-        std::uint32_t word = 0;
-        if (pos + 4 <= size)
-            word = load4(data + pos);
-        else
-            std::memcpy(&word, data + pos, size - pos);
-        const std::size_t left = size - pos;
-        if (hasLength_[2] && left >= 4) probe(pos, word, 2);
-        if (hasLength_[1] && left >= 3) probe(pos, word, 1);
-        if (hasLength_[0] && left >= 2) probe(pos, word, 0);
+        if (filter[h >> 3] & (1u << (h & 7))) [[unlikely]]
+            verifyAt(table, text, pos, key, hits);
     }
+    for (; pos < positions; ++pos) {
+        char padded[4] = {};
+        std::memcpy(padded, data + pos, size - pos);
+        const std::uint32_t key = (load4(padded) | kFold) & mask;
+        const std::uint32_t h = hashOf(key);
+        if (filter[h >> 3] & (1u << (h & 7))) verifyAt(table, text, pos, key, hits);
+    }
+}
+
+void LiteralSet::scan(std::string_view text, std::vector<Hit>& hits) const {
+    const std::size_t first = hits.size();
+    for (std::size_t length = 4; length >= 2; --length) scanLength(text, length, hits);
+    std::sort(hits.begin() + first, hits.end(), [](const Hit& a, const Hit& b) {
+        return a.position != b.position ? a.position < b.position : a.id < b.id;
+    });
 }
 
 }  // namespace kvz

@@ -24,23 +24,30 @@ class LiteralSet {
     int add(const std::string& literal);
     bool empty() const { return literals_.empty(); }
 
-    /// Appends every occurrence in `text` to `hits`, by increasing position.
+    /// Appends every occurrence in `text` to `hits`, by increasing position (literals found at the same
+    /// position in any order).
     void scan(std::string_view text, std::vector<Hit>& hits) const;
 
   private:
-    /// The literals share a filter keyed by their first two to four bytes with bit 0x20 set in each byte
-    /// (so that letters of either case meet); a hit of the filter is then compared in full.
-    struct Prefix {
+    /// The literals share a filter keyed by their last two, three or four bytes with bit 0x20 set in each
+    /// byte (so that letters of either case meet); a hit of the filter is then compared in full. The last
+    /// bytes, because Morlang literals often begin alike ("(vx-...", "(set...") but seldom end alike.
+    struct Ending {
         std::uint32_t key;
-        std::uint32_t mask;
         std::vector<int> literals;
     };
-    static std::uint32_t hashOf(std::uint32_t key);
+    struct Table {
+        std::array<std::uint8_t, 8192> filter{};  // 65,536 bits by hash
+        std::array<std::vector<int>, 256> slots;  // endings by the hash's low byte
+        std::vector<Ending> endings;
+    };
+    void scanLength(std::string_view text, std::size_t length, std::vector<Hit>& hits) const;
+    /// Compares the literals whose ending is `key`, found at `pos`, with the text.
+    [[gnu::noinline]] void verifyAt(const Table& table, std::string_view text, std::size_t pos,
+                                    std::uint32_t key, std::vector<Hit>& hits) const;
 
     std::vector<std::string> literals_;
-    std::vector<Prefix> prefixes_;
-    std::array<std::uint64_t, 1024> filter_[3] = {};  // by prefix length 2, 3, 4
-    bool hasLength_[3] = {false, false, false};
+    Table tables_[3];  // by ending length 2, 3, 4
 };
 
 }  // namespace kvz

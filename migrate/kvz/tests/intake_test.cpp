@@ -42,6 +42,11 @@ TEST_F(IntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByThei
     analyzer->ScanFolder(dir.file("Tree/*.*"));
     std::vector<std::string> found;
     for (const auto& f : analyzer->scanResult()) found.push_back(f.listed);
+    // Depth first: the files below "sub" come one after another, whatever the order within a folder.
+    const auto inSub = [](const std::string& f) { return f.find("/sub/") != std::string::npos; };
+    const auto firstSub = std::find_if(found.begin(), found.end(), inSub);
+    const auto afterSub = std::find_if_not(firstSub, found.end(), inSub);
+    EXPECT_EQ(std::count_if(afterSub, found.end(), inSub), 0);
     std::sort(found.begin(), found.end());
     const std::string root = platform::toLower(dir.file("tree/"));
     EXPECT_EQ(found, (std::vector<std::string>{root + ".hidden.lsp", root + "a.lsp",

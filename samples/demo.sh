@@ -1,41 +1,76 @@
 #!/usr/bin/env bash
-# The demo: builds a Tallyrun project from the sample drawings and lets two runners share it, checking every
-# drawing out under the project's lock file, as runners on two computers would.
+# The demo: two runners share one Tallyrun project of a dozen drawings, each drawing processed by a fresh
+# stand-in host. Most drawings succeed; the others raise a dialog that is dismissed, a dialog that no button
+# closes, hang, crash, or are missing, and the runners turn each into a status and go on.
 set -euo pipefail
 BUILD=$1
+BIN=$BUILD/bin
 SAMPLES=$(cd "$(dirname "$0")" && pwd)
-TOOL=$BUILD/bin/tallyrun-project
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-demo-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-PROJECT=$WORK/Demo.scp
+# The project and its run log stay for a look afterwards.
+KEEP=$(cd "$BUILD" && pwd)/demo
+rm -rf "$KEEP"
+mkdir -p "$KEEP/drawings"
 
-echo "== A project over samples/drawings with the script samples/scripts/freeze-notes.scr"
-"$TOOL" new "$PROJECT" --script "$SAMPLES/scripts/freeze-notes.scr" --timeout 60
-"$TOOL" add "$PROJECT" "$SAMPLES/drawings"
-"$TOOL" skip "$PROJECT" "$SAMPLES/drawings/legacy-title.dwg"
-"$TOOL" validate "$PROJECT" && echo "valid"
-"$TOOL" list "$PROJECT"
+# A registry store, desktop and temporary folder of the demo's own: nothing of the user's is touched.
+export MIGRATE_REGISTRY=$WORK/registry MIGRATE_DESKTOP=$WORK/desktop TMPDIR=$WORK/tmp
+mkdir -p "$TMPDIR"
+unset DISPLAY WAYLAND_DISPLAY
+
+echo "== The stand-in host installed in $WORK/vexa, its event channel component registered"
+"$BIN/vexa" --install "$WORK/vexa" >/dev/null
+"$BIN/migrate-regsvr" "$BIN/libtrCatch2.so" >/dev/null
+
+echo "== A project of a dozen drawings with the script samples/scripts/demo-run.scr (time-out 20 s)"
+DRAWINGS=$KEEP/drawings
+cp "$SAMPLES"/drawings/* "$DRAWINGS/"
+for name in hangs stuck-dialog asks-to-save crashes; do cp "$SAMPLES/drawings/floor-1.dwg" "$DRAWINGS/$name.dwg"; done
+cp "$SAMPLES/drawings/floor-1.dwg" "$DRAWINGS/moved-away.dwg"
+PROJECT=$KEEP/Demo.scp
+TOOL=$BIN/tallyrun-project
+"$TOOL" new "$PROJECT" --script "$SAMPLES/scripts/demo-run.scr" --timeout 20 --log "$KEEP/Demo.log"
+# The slow ones first, so that each runner takes one of them while the other works through the rest.
+"$TOOL" add "$PROJECT" "$DRAWINGS/hangs.dwg" "$DRAWINGS/stuck-dialog.dwg" "$DRAWINGS/asks-to-save.dwg" \
+    "$DRAWINGS/crashes.dwg" "$DRAWINGS/moved-away.dwg"
+"$TOOL" add "$PROJECT" "$DRAWINGS"
+"$TOOL" skip "$PROJECT" "$DRAWINGS/legacy-title.dwg"
+rm "$DRAWINGS/moved-away.dwg"
+echo "hangs.dwg hangs, stuck-dialog.dwg shows a dialog no button closes, asks-to-save.dwg asks a question,"
+echo "crashes.dwg crashes, moved-away.dwg is missing, legacy-title.dwg is set to Skip; the rest succeed."
 
 echo
-echo "== Two runners check drawings out until none is left"
-runner() {
-    local name=$1 drawing rc
-    while :; do
-        rc=0
-        drawing=$("$TOOL" checkout "$PROJECT") || rc=$?
-        if [ "$rc" -ne 0 ]; then
-            [ "$rc" -eq 3 ] && echo "$name: project complete" || echo "$name: checkout failed ($rc)"
-            break
-        fi
-        echo "$name: took $drawing"
-        sleep 0.5  # the host would work on the drawing here
-        "$TOOL" status "$PROJECT" "$drawing" "Done by $name"
-    done
-}
-runner "runner 1" & runner "runner 2" & wait
+echo "== Two runners: tallyrun /RUN $PROJECT"
+echo "   (a couple of minutes: the hang and the dialog no button closes each hold a runner for the time-out"
+echo "   and the shutdown's one-minute limits before the host is terminated)"
+start=$(date +%s)
+touch "$WORK/runner1.out" "$WORK/runner2.out"
+tail -q -n +1 -f "$WORK/runner1.out" "$WORK/runner2.out" 2>/dev/null |
+    grep --line-buffered -v -e "\] Done\.$" -e ": Done\.$" -e "Waiting for project access" -e "\] Drawings of " \
+        -e "\]   " &
+follower=$!
+"$BIN/tallyrun" /RUN "$PROJECT" > "$WORK/runner1.out" 2> "$WORK/runner1.err" &
+first=$!
+"$BIN/tallyrun" /RUN "$PROJECT" > "$WORK/runner2.out" 2> "$WORK/runner2.err" &
+second=$!
+rc=0
+wait "$first" || rc=$?
+wait "$second" || rc=$?
+sleep 0.5
+kill "$follower" 2>/dev/null || true
+wait "$follower" 2>/dev/null || true
+cat "$WORK"/runner*.err >&2
+echo "Both runners ended after $(( $(date +%s) - start )) s (exit codes: $rc)."
 
 echo
 echo "== The project afterwards (name, folder, status)"
-"$TOOL" list "$PROJECT"
-[ -e "$WORK/~Demo.sck" ] && echo "lock file left behind!" && exit 1
-echo "no lock file left behind"
+"$TOOL" list "$PROJECT" | awk -F'\t' '{ printf "  %-18s %s\n", $1, $3 }'
+
+echo
+LOG=$KEEP/Demo.log
+echo "== The run log: $LOG, $(wc -c < "$LOG") bytes, $(grep -c '^Drawing name:' "$LOG") drawing blocks"
+echo "   its block for asks-to-save.dwg:"
+awk '/^Drawing name:.*asks-to-save/ { on = 1 } on { print "  " $0 } on && /Command: QUIT/ { exit }' "$LOG" | tr -d '\r'
+echo
+echo "Hosts left running: $(pgrep -f "$WORK/vexa" | wc -l || true); desktop sockets left:" \
+    "$(find "$MIGRATE_DESKTOP" -name '*.sock' | wc -l); start-up scripts left: $(find "$TMPDIR" -name 'Tallyrun*.scr' | wc -l)"

@@ -1,4 +1,7 @@
 // tallyrun: the batch runner. "tallyrun /RUN PROJECT.scp" runs the project and ends when the run ends.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <atomic>
@@ -19,6 +22,8 @@
 namespace {
 
 std::atomic<bool> g_endRequested{false};
+/// Where the run's events are printed: standard output as the runner was given it.
+std::FILE* g_events = stdout;
 
 void requestEnd(int) {
     g_endRequested = true;
@@ -27,8 +32,27 @@ void requestEnd(int) {
 /// Writes one line at once, so that the lines of runners sharing a terminal do not mix.
 void printLine(const std::string& line) {
     const std::string text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite(text.data(), 1, text.size(), g_events);
+    std::fflush(g_events);
+}
+
+/// Keeps standard output for the run's events: the hosts the run starts inherit the null device in its place
+/// (what they print reaches the run log through their own log files).
+void keepStandardOutputForEvents() {
     std::fflush(stdout);
+    const int events = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::FILE* out = events >= 0 ? ::fdopen(events, "w") : nullptr;
+    if (out && null >= 0) {
+        g_events = out;
+        ::dup2(null, STDOUT_FILENO);
+    }
+    if (null >= 0) ::close(null);
+}
+
+/// Off screen, Qt's notes about what its offscreen platform cannot do are of no use to anyone.
+void onlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 std::string fileName(const std::string& path) {
@@ -43,6 +67,10 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const bool console = qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen";
+    if (console) {
+        keepStandardOutputForEvents();
+        qInstallMessageHandler(onlyQtErrors);
+    }
     QApplication app(argc, argv);
 
     platform::QtUi qtUi("Tallyrun.hlp");

@@ -9,7 +9,7 @@
 /// description, load reasons, and the commands that load it ("Commands": global name = local name).
 /// Written under the current user, read from the current user and then the machine.
 class VexaAppInfo {
-public:
+  public:
     enum Status {
         eOk = 0,
         eKeyNotFound = 1,
@@ -41,7 +41,7 @@ public:
     /// The key of an application's entry under the current user (`machine`: under the local machine).
     static std::string applicationKey(const std::string& appName, bool machine);
 
-private:
+  private:
     std::string appName_;
     std::string moduleName_;
     std::string description_;

@@ -36,7 +36,7 @@ constexpr int kMaxXDataStringLength = 255;
 
 /// An object's handle: a 64-bit number, written as hexadecimal text.
 class VxDbHandle {
-public:
+  public:
     VxDbHandle() = default;
     explicit VxDbHandle(std::uint64_t value) : value_(value) {}
     /// From hexadecimal text; the null handle when the text is not a hexadecimal number.
@@ -54,7 +54,7 @@ public:
     }
     bool operator==(const VxDbHandle&) const = default;
 
-private:
+  private:
     std::uint64_t value_ = 0;
 };
 
@@ -62,7 +62,7 @@ class VxDbDatabase;
 
 /// Identifies an object of an open drawing for as long as the drawing is open.
 class VxDbObjectId {
-public:
+  public:
     VxDbObjectId() = default;
     VxDbObjectId(VxDbDatabase* database, VxDbHandle handle) : database_(database), handle_(handle) {}
     static const VxDbObjectId kNull;
@@ -72,7 +72,7 @@ public:
     VxDbDatabase* database() const { return database_; }
     bool operator==(const VxDbObjectId&) const = default;
 
-private:
+  private:
     VxDbDatabase* database_ = nullptr;
     VxDbHandle handle_;
 };
@@ -82,7 +82,7 @@ inline const VxDbObjectId VxDbObjectId::kNull{};
 /// An object opened from the database. Every open is ended by close(), after which the pointer is no longer
 /// valid. While one opener writes, nobody else may open the object; readers may share it.
 class VxDbObject {
-public:
+  public:
     virtual VxDbObjectId objectId() const = 0;
     virtual bool isErased() const = 0;
     virtual bool isWriteEnabled() const = 0;
@@ -96,12 +96,12 @@ public:
     /// registered), eInvalidExtendedData (unknown code, no 1001 head), eStringTooLong, eXdataSizeExceeded.
     virtual Vexa::ErrorStatus setXData(const VxResBuf* xdata) = 0;
 
-protected:
+  protected:
     virtual ~VxDbObject();
 };
 
 class VxDbSymbolTableRecord : public VxDbObject {
-public:
+  public:
     /// The record's name; the text belongs to the record and lives until it is closed.
     virtual Vexa::ErrorStatus getName(const char*& name) const = 0;
     /// A malloc'd copy of the name for the caller to free with vexa_free; eOutOfMemory when none was made.
@@ -114,7 +114,7 @@ public:
 
 /// A colour by index (1-255 on layers).
 class VxCmColor {
-public:
+  public:
     VxCmColor() = default;
     explicit VxCmColor(short index) : index_(index) {}
     short colorIndex() const { return index_; }
@@ -124,14 +124,14 @@ public:
         return Vexa::eOk;
     }
 
-private:
+  private:
     short index_ = 7;
 };
 
 /// A layer. Setters need the record open for write (else eNotOpenForWrite) and refuse values a layer cannot
 /// take with eInvalidInput.
 class VxDbLayerTableRecord : public VxDbSymbolTableRecord {
-public:
+  public:
     virtual bool isFrozen() const = 0;
     virtual Vexa::ErrorStatus setIsFrozen(bool frozen) = 0;
     virtual bool isOff() const = 0;
@@ -161,7 +161,7 @@ public:
 class VxDbLinetypeTableRecord : public VxDbSymbolTableRecord {};
 
 class VxDbSymbolTable : public VxDbObject {
-public:
+  public:
     /// The id of the record named `name` (not case-sensitive); eKeyNotFound when there is none.
     virtual Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool getErased = false) const = 0;
     virtual bool has(const char* name) const = 0;
@@ -169,7 +169,7 @@ public:
 
 /// Walks the layer table in table order. Delete it when done.
 class VxDbLayerTableIterator {
-public:
+  public:
     virtual ~VxDbLayerTableIterator();
     virtual void start(bool atBeginning = true, bool skipErased = true) = 0;
     virtual bool done() const = 0;
@@ -180,7 +180,7 @@ public:
 };
 
 class VxDbLayerTable : public VxDbSymbolTable {
-public:
+  public:
     virtual Vexa::ErrorStatus newIterator(VxDbLayerTableIterator*& iterator, bool atBeginning = true,
                                           bool skipErased = true) const = 0;
 };
@@ -188,7 +188,7 @@ public:
 class VxDbLinetypeTable : public VxDbSymbolTable {};
 
 class VxDbViewport : public VxDbObject {
-public:
+  public:
     /// The viewport's number on screen, -1 when it is not on screen.
     virtual int number() const = 0;
     virtual bool isLayerFrozenInViewport(const VxDbObjectId& layerId) const = 0;
@@ -196,7 +196,7 @@ public:
 
 /// Walks a dictionary's entries as they were when it was made. Delete it when done.
 class VxDbDictionaryIterator {
-public:
+  public:
     virtual ~VxDbDictionaryIterator();
     virtual const char* name() const = 0;
     virtual VxDbObjectId objectId() const = 0;
@@ -206,7 +206,7 @@ public:
 };
 
 class VxDbDictionary : public VxDbObject {
-public:
+  public:
     /// A new iterator (kDictSorted: by name), or null when out of memory.
     virtual VxDbDictionaryIterator* newIterator(VxRx::DictIterType type = VxRx::kDictSorted) const = 0;
     virtual std::uint32_t numEntries() const = 0;
@@ -216,7 +216,7 @@ public:
 /// The host's named layer states of one drawing, kept in its layer states dictionary. Names are not
 /// case-sensitive.
 class VxDbLayerStateManager {
-public:
+  public:
     enum LayerStateMask {
         kNone = 0x0,
         kOn = 0x1,
@@ -240,33 +240,33 @@ public:
     virtual Vexa::ErrorStatus restoreLayerState(const char* name) = 0;
     virtual Vexa::ErrorStatus deleteLayerState(const char* name) = 0;
 
-protected:
+  protected:
     virtual ~VxDbLayerStateManager();
 };
 
 /// An open drawing.
 class VxDbDatabase {
-public:
+  public:
     virtual Vexa::ErrorStatus getLayerTable(VxDbLayerTable*& table, VxDb::OpenMode mode) = 0;
     virtual Vexa::ErrorStatus getLinetypeTable(VxDbLinetypeTable*& table, VxDb::OpenMode mode) = 0;
     /// The current layer.
     virtual VxDbObjectId clayer() const = 0;
     /// The id of the object with `handle`; eUnknownHandle when there is none (objects are never created).
-    virtual Vexa::ErrorStatus getVxDbObjectId(VxDbObjectId& id, bool createIfNotFound, const VxDbHandle& handle,
-                                              std::uint32_t reserved = 0) = 0;
+    virtual Vexa::ErrorStatus getVxDbObjectId(VxDbObjectId& id, bool createIfNotFound,
+                                              const VxDbHandle& handle, std::uint32_t reserved = 0) = 0;
     /// The drawing's layer state manager; null when the host has none for it.
     virtual VxDbLayerStateManager* getLayerStateManager() = 0;
 
-protected:
+  protected:
     virtual ~VxDbDatabase();
 };
 
 class VxDbHostApplicationServices {
-public:
+  public:
     /// The drawing commands work on; null when no drawing is open.
     virtual VxDbDatabase* workingDatabase() const = 0;
 
-protected:
+  protected:
     virtual ~VxDbHostApplicationServices();
 };
 
@@ -279,7 +279,8 @@ Vexa::ErrorStatus vxdbOpenVxDbObject(VxDbObject*& object, const VxDbObjectId& id
 
 /// Opens an object of class T; eNotThatKindOfClass (and nothing stays open) when it is of another class.
 template <class T>
-Vexa::ErrorStatus vxdbOpenObject(T*& object, const VxDbObjectId& id, VxDb::OpenMode mode, bool openErased = false) {
+Vexa::ErrorStatus vxdbOpenObject(T*& object, const VxDbObjectId& id, VxDb::OpenMode mode,
+                                 bool openErased = false) {
     object = nullptr;
     VxDbObject* opened = nullptr;
     Vexa::ErrorStatus es = vxdbOpenVxDbObject(opened, id, mode, openErased);
@@ -299,13 +300,13 @@ int vxdbRegApp(const char* appName);
 namespace VxDbSymbolUtilities {
 
 class Services {
-public:
+  public:
     /// eOk for a valid symbol name: not empty, at most kMaxSymbolNameLength bytes, no control characters,
     /// none of <>/\":;?*,=` and no '|' unless `allowVerticalBar`, no leading or trailing blank.
     /// eSymbolNameTooLong or eInvalidSymbolTableName otherwise.
     virtual Vexa::ErrorStatus validateSymbolName(const char* name, bool allowVerticalBar) const = 0;
 
-protected:
+  protected:
     virtual ~Services();
 };
 

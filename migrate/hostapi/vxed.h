@@ -20,12 +20,13 @@ class VxEdCommand;
 
 /// The host's command stack: commands in named groups, found by global or local name.
 class VxEdCommandStack : public VxRxObject {
-public:
+  public:
     /// Adds a command to a group (made when missing). eDuplicateKey when the global name is taken by
     /// another group, eInvalidInput for empty names or a null handler.
     virtual Vexa::ErrorStatus addCommand(const char* groupName, const char* globalName, const char* localName,
-                                         int commandFlags, VxRxFunctionPtr handler, VxEdUIContext* uiContext = nullptr,
-                                         int fcode = -1, void* resourceHandle = nullptr,
+                                         int commandFlags, VxRxFunctionPtr handler,
+                                         VxEdUIContext* uiContext = nullptr, int fcode = -1,
+                                         void* resourceHandle = nullptr,
                                          VxEdCommand** commandDefined = nullptr) = 0;
     /// Removes a group with all its commands; eKeyNotFound when there is none.
     virtual Vexa::ErrorStatus removeGroup(const char* groupName) = 0;
@@ -37,7 +38,8 @@ public:
 /// Defines the Morlang function `name` for the calling plug-in with its function code. VXRTNORM when defined,
 /// VXRTERROR when the host refuses (bad name, or the name belongs to another plug-in).
 int vxedDefun(const char* name, int funcCode);
-/// Undefines a function of the calling plug-in. VXRTNORM, or VXRTERROR when it had none of that name and code.
+/// Undefines a function of the calling plug-in. VXRTNORM, or VXRTERROR when it had none of that name and
+/// code.
 int vxedUndef(const char* name, int funcCode);
 /// Makes `handler` called directly for the function code. VXRTNORM, or VXRTERROR for an unknown code.
 int vxedRegFunc(int (*handler)(), int funcCode);

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 // Status codes of host calls.
-constexpr int VXRTNORM = 5100;   // normal
-constexpr int VXRTNONE = 5000;   // no input (Enter)
+constexpr int VXRTNORM = 5100;  // normal
+constexpr int VXRTNONE = 5000;  // no input (Enter)
 constexpr int VXRTERROR = -5001;
-constexpr int VXRTCAN = -5002;   // cancelled
+constexpr int VXRTCAN = -5002;  // cancelled
 // What a Morlang function handler returns.
 constexpr int VXRSRSLT = 1;  // result delivered
 constexpr int VXRSERR = 3;   // error
@@ -20,8 +20,8 @@ constexpr short VXRTSHORT = 5003;
 constexpr short VXRTANG = 5004;
 constexpr short VXRTSTR = 5005;
 constexpr short VXRTLONG = 5010;
-constexpr short VXRTLB = 5016;   // list begins
-constexpr short VXRTLE = 5017;   // list ends
+constexpr short VXRTLB = 5016;  // list begins
+constexpr short VXRTLE = 5017;  // list ends
 constexpr short VXRTNIL = 5019;
 constexpr short VXRTT = 5021;
 

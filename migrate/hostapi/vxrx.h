@@ -46,7 +46,7 @@ class VxRxClass;
 
 /// Base of the host's runtime objects; knows its class.
 class VxRxObject {
-public:
+  public:
     virtual ~VxRxObject();
     virtual const VxRxClass* isA() const = 0;
     /// True when this object's class is `cls` or derives from it.
@@ -55,21 +55,21 @@ public:
 
 /// A runtime class descriptor: a name and a parent.
 class VxRxClass : public VxRxObject {
-public:
+  public:
     VxRxClass(const char* name, const VxRxClass* parent) : name_(name), parent_(parent) {}
     const char* name() const { return name_; }
     const VxRxClass* myParent() const { return parent_; }
     const VxRxClass* isA() const override;
     static const VxRxClass* desc();
 
-private:
+  private:
     const char* name_;
     const VxRxClass* parent_;
 };
 
 /// A dictionary of runtime objects by name.
 class VxRxDictionary : public VxRxObject {
-public:
+  public:
     /// The object filed under `key`, or null.
     virtual VxRxObject* at(const char* key) const = 0;
     static const VxRxClass* desc();
@@ -83,7 +83,7 @@ constexpr const char* VXRX_CLASS_DICTIONARY = "ClassDictionary";
 
 /// The dynamic linker service: what the host knows of loaded plug-ins.
 class VxRxDynamicLinker : public VxRxObject {
-public:
+  public:
     /// Allows the plug-in to be unloaded later (plug-ins are locked while they initialise).
     virtual bool unlockApplication(void* appId) const = 0;
     /// Declares the plug-in able to work with several open drawings.
@@ -93,14 +93,14 @@ public:
 
 /// A plug-in's place in the host's chain of resource sources.
 class VxRxExtensionModule {
-public:
+  public:
     /// Joins the chain with the plug-in's module handle; false when already joined or the handle is null.
     bool attachExtensionModule(void* moduleHandle);
     /// Leaves the chain; nothing happens when not joined.
     void detachExtensionModule();
     bool attached() const { return module_ != nullptr; }
 
-private:
+  private:
     void* module_ = nullptr;
 };
 

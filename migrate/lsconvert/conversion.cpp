@@ -34,7 +34,7 @@ std::string freeTempName(VxDbLayerStateManager* manager) {
 
 /// One conversion run: the lists, the temporary state, and the way out.
 class Run {
-public:
+  public:
     Run() : db_(vxdbHostApplicationServices() ? vxdbHostApplicationServices()->workingDatabase() : nullptr) {}
 
     /// Builds the lists; false (with `emptyMessage` printed) when the source list is empty.
@@ -49,7 +49,8 @@ public:
         Vexa::ErrorStatus es = Vexa::eNoDatabase;
         if (host_.manager) {
             host_.tempName = freeTempName(host_.manager);
-            es = host_.tempName.empty() ? Vexa::eDuplicateKey : host_.manager->saveLayerState(host_.tempName.c_str(), kStateMask);
+            es = host_.tempName.empty() ? Vexa::eDuplicateKey
+                                        : host_.manager->saveLayerState(host_.tempName.c_str(), kStateMask);
         }
         if (es != Vexa::eOk) {
             alertHostError(301, es);
@@ -71,16 +72,25 @@ public:
 
     /// The overwrite (or delete) question for one state under `mode`; updates `mode` on All and None.
     /// Returns 1 to go on (`yes` set when the user said yes), 0 to skip, -1 to stop.
-    static int decide(int& mode, unsigned question, const char* kindWord, const std::string& name, bool* yes) {
+    static int decide(int& mode, unsigned question, const char* kindWord, const std::string& name,
+                      bool* yes) {
         *yes = false;
         if (mode == kNever) return 0;
         if (mode == kAlways) return 1;
         switch (askPerState(question, kindWord, name)) {
-            case kAnswerAll: mode = kAlways; return 1;
-            case kAnswerNone: mode = kNever; return 0;
-            case kAnswerNo: return 0;
-            case kAnswerYes: *yes = true; return 1;
-            default: return -1;
+            case kAnswerAll:
+                mode = kAlways;
+                return 1;
+            case kAnswerNone:
+                mode = kNever;
+                return 0;
+            case kAnswerNo:
+                return 0;
+            case kAnswerYes:
+                *yes = true;
+                return 1;
+            default:
+                return -1;
         }
     }
 
@@ -88,7 +98,7 @@ public:
     const LmanStateList& lman() const { return lman_; }
     HostStateList& host() { return host_; }
 
-private:
+  private:
     /// Restores and deletes the temporary state. A refusal is shown, so that the user knows the layers
     /// may not be as they were.
     bool putLayersBack(int restorePlace, int deletePlace) {
@@ -134,7 +144,8 @@ bool convertLmanToHost(int type, int kind) {
         }
         if (VxDbSymbolUtilities::servicesPtr()->validateSymbolName(name.c_str(), false) != Vexa::eOk)
             return run.fail(kMsgBadName, name);
-        if (!forEveryLayer(run.db(), run.lman(), LayerPass::Apply, name)) return run.fail(kMsgApplyFailed, name);
+        if (!forEveryLayer(run.db(), run.lman(), LayerPass::Apply, name))
+            return run.fail(kMsgApplyFailed, name);
         if (exists && (kind == kAlways || yes)) {
             if (Vexa::ErrorStatus es = manager->deleteLayerState(name.c_str()); es != Vexa::eOk) {
                 alertHostError(331, es);
@@ -171,7 +182,8 @@ bool convertHostToLman(int type, int kind) {
             alertHostError(341, es);
             return run.fail(kMsgApplyFailed, name);
         }
-        if (exists && (kind == kAlways || yes) && !forEveryLayer(run.db(), run.lman(), LayerPass::Delete, name))
+        if (exists && (kind == kAlways || yes) &&
+            !forEveryLayer(run.db(), run.lman(), LayerPass::Delete, name))
             return run.fail(kMsgRemoveFailed, name);
         if (!forEveryLayer(run.db(), run.lman(), LayerPass::Save, name)) {
             // Layers before the one that failed hold the new entry: take it back so no state is half written.

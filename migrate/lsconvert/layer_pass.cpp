@@ -12,7 +12,7 @@ namespace {
 
 /// Appends items to a list, printing the item's message when one cannot be made.
 class ListWriter {
-public:
+  public:
     explicit ListWriter(VxResBuf*& head) : tail_(&head) {
         while (*tail_) tail_ = &(*tail_)->rbnext;
     }
@@ -34,7 +34,7 @@ public:
         return rb != nullptr;
     }
 
-private:
+  private:
     VxResBuf* make(short code, const char* failure) {
         VxResBuf* rb = vxutNewRb(code);
         if (!rb) {
@@ -64,7 +64,8 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, co
     }
     ListWriter out(list);
     const std::string upper = upperName(name);
-    if (!out.text(VXDXF_XDSTRING, ("{" + upper).c_str(), "\nUnable to save opening layer state name.")) return false;
+    if (!out.text(VXDXF_XDSTRING, ("{" + upper).c_str(), "\nUnable to save opening layer state name."))
+        return false;
 
     int flags = (layer->isFrozen() ? 1 : 0) | (layer->VPDFLT() ? 2 : 0) | (layer->isLocked() ? 4 : 0) |
                 (layer->isResolved() ? 16 : 0) | (layer->isDependent() ? 32 : 0);
@@ -84,7 +85,8 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, co
     if (Vexa::ErrorStatus es = linetype->close(); es != Vexa::eOk) internalError(201, es);
     if (!ok) return false;
 
-    if (db->clayer() == layer->objectId() && !out.int16(1, "\nUnable to save the current layer mark.")) return false;
+    if (db->clayer() == layer->objectId() && !out.int16(1, "\nUnable to save the current layer mark."))
+        return false;
 
     VxDbObjectId viewportId = vxedGetCurViewportObjectId();
     VxDbViewport* viewport = nullptr;
@@ -92,8 +94,9 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, co
         bool frozenHere = viewport->number() != -1 && viewport->isLayerFrozenInViewport(layer->objectId());
         viewport->close();
         const char* layerName = nullptr;
-        if (frozenHere && (layer->getName(layerName) != Vexa::eOk || !layerName ||
-                           !out.text(VXDXF_XDSTRING, layerName, "\nUnable to save opening layer frozen in viewport.")))
+        if (frozenHere &&
+            (layer->getName(layerName) != Vexa::eOk || !layerName ||
+             !out.text(VXDXF_XDSTRING, layerName, "\nUnable to save opening layer frozen in viewport.")))
             return false;
     }
 
@@ -105,11 +108,15 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, co
     return out.text(VXDXF_XDSTRING, (upper + "}").c_str(), "\nUnable to save closing layer state name.");
 }
 
-bool isText(const VxResBuf* rb) { return rb->restype == VXDXF_XDSTRING && rb->resval.rstring; }
+bool isText(const VxResBuf* rb) {
+    return rb->restype == VXDXF_XDSTRING && rb->resval.rstring;
+}
 bool isOpening(const VxResBuf* rb, const std::string& name) {
     return isText(rb) && rb->resval.rstring[0] == '{' && sameName(rb->resval.rstring + 1, name);
 }
-bool isClosing(const VxResBuf* rb, const std::string& closing) { return isText(rb) && sameName(rb->resval.rstring, closing); }
+bool isClosing(const VxResBuf* rb, const std::string& closing) {
+    return isText(rb) && sameName(rb->resval.rstring, closing);
+}
 
 /// Replaces the layer's "ZEP" data by the bare 1001 item (the host then drops it) and releases `list`.
 bool removeWholeData(VxDbLayerTableRecord* layer, VxResBuf*& list) {
@@ -148,7 +155,8 @@ void removeRuns(VxResBuf*& list, const std::string& name) {
 
 /// Removes the state's entries. The whole "ZEP" data goes when the drawing had no layer manager states,
 /// when the name begins with "*", or when it is the only state; `list` is null afterwards.
-bool deleteStep(VxDbLayerTableRecord* layer, VxResBuf*& list, const LmanStateList& lman, const std::string& name) {
+bool deleteStep(VxDbLayerTableRecord* layer, VxResBuf*& list, const LmanStateList& lman,
+                const std::string& name) {
     if (!list) return true;
     if (lman.empty() || name.starts_with("*") || (lman.contains(name) && lman.size() == 1))
         return removeWholeData(layer, list);
@@ -194,7 +202,8 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* li
             case 2:
                 if (isText(rb)) {
                     VxDbLinetypeTable* linetypes = nullptr;
-                    if (Vexa::ErrorStatus es = db->getLinetypeTable(linetypes, VxDb::kForRead); es != Vexa::eOk)
+                    if (Vexa::ErrorStatus es = db->getLinetypeTable(linetypes, VxDb::kForRead);
+                        es != Vexa::eOk)
                         internalError(211, es);
                     VxDbObjectId id;
                     if (linetypes->getAt(rb->resval.rstring, id) == Vexa::eOk) layer->setLinetypeObjectId(id);
@@ -216,7 +225,8 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* li
                         layer->setPlotStyleName(id);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         ++position;
     }
@@ -226,7 +236,8 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* li
 
 bool forEveryLayer(VxDbDatabase* db, const LmanStateList& lman, LayerPass pass, const std::string& name) {
     VxDbLayerTable* table = nullptr;
-    if (Vexa::ErrorStatus es = db->getLayerTable(table, VxDb::kForRead); es != Vexa::eOk) internalError(221, es);
+    if (Vexa::ErrorStatus es = db->getLayerTable(table, VxDb::kForRead); es != Vexa::eOk)
+        internalError(221, es);
     VxDbLayerTableIterator* it = nullptr;
     if (Vexa::ErrorStatus es = table->newIterator(it); es != Vexa::eOk) internalError(222, es);
     bool ok = true;
@@ -238,10 +249,18 @@ bool forEveryLayer(VxDbDatabase* db, const LmanStateList& lman, LayerPass pass, 
         }
         VxResBuf* list = layer->xData(kLmanApp);
         switch (pass) {
-            case LayerPass::Save: ok = saveStep(db, layer, list, name); break;
-            case LayerPass::Delete: ok = deleteStep(layer, list, lman, name); break;
-            case LayerPass::Apply: applyStep(db, layer, list, lman, name); break;
-            case LayerPass::Retract: ok = retractStep(layer, list, name); break;
+            case LayerPass::Save:
+                ok = saveStep(db, layer, list, name);
+                break;
+            case LayerPass::Delete:
+                ok = deleteStep(layer, list, lman, name);
+                break;
+            case LayerPass::Apply:
+                applyStep(db, layer, list, lman, name);
+                break;
+            case LayerPass::Retract:
+                ok = retractStep(layer, list, name);
+                break;
         }
         if (ok && pass != LayerPass::Apply && list) ok = layer->setXData(list) == Vexa::eOk;
         if (Vexa::ErrorStatus es = layer->close(); es != Vexa::eOk) internalError(223, es);

@@ -21,7 +21,9 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 /// Character classes of Unicode, whatever locale the process runs in.
 locale_t unicodeLocale() {

@@ -29,7 +29,9 @@ void freeResourceLibrary() {
     g_resources = nullptr;
 }
 
-void* resourceLibrary() { return g_resources; }
+void* resourceLibrary() {
+    return g_resources;
+}
 
 /// Looks a text up in the string table of the current resource source.
 static std::u16string loadString(void* library, unsigned id) {

@@ -22,9 +22,9 @@ constexpr const char* kHelpFile = "VxLSConvert.chm";
 constexpr double kOldestHost = 15.05;
 
 // Module state, one per loaded plug-in.
-void* g_module = nullptr;             // this library's base address, set when it is attached to the process
-VxRxExtensionModule g_extension;      // our place in the host's resource chain
-char g_sysvarText[512];               // the last system variable converted to text
+void* g_module = nullptr;         // this library's base address, set when it is attached to the process
+VxRxExtensionModule g_extension;  // our place in the host's resource chain
+char g_sysvarText[512];           // the last system variable converted to text
 
 void convertLmanCommand();
 void convertLsCommand();
@@ -71,15 +71,26 @@ const char* sysvarText(const char* name) {
     g_sysvarText[0] = '\0';
     if (vxedGetVar(name, &value) != VXRTNORM) return g_sysvarText;
     switch (value.restype) {
-        case VXRTREAL: vxdbRToS(value.resval.rreal, -1, -1, g_sysvarText); break;
-        case VXRTSHORT: std::snprintf(g_sysvarText, sizeof g_sysvarText, "%d", value.resval.rint); break;
-        case VXRTANG: vxdbAngToS(value.resval.rreal, -1, -1, g_sysvarText); break;
+        case VXRTREAL:
+            vxdbRToS(value.resval.rreal, -1, -1, g_sysvarText);
+            break;
+        case VXRTSHORT:
+            std::snprintf(g_sysvarText, sizeof g_sysvarText, "%d", value.resval.rint);
+            break;
+        case VXRTANG:
+            vxdbAngToS(value.resval.rreal, -1, -1, g_sysvarText);
+            break;
         case VXRTSTR:
-            std::snprintf(g_sysvarText, sizeof g_sysvarText, "%s", value.resval.rstring ? value.resval.rstring : "");
+            std::snprintf(g_sysvarText, sizeof g_sysvarText, "%s",
+                          value.resval.rstring ? value.resval.rstring : "");
             vexa_free(value.resval.rstring);
             break;
-        case VXRTLONG: std::snprintf(g_sysvarText, sizeof g_sysvarText, "%ld", static_cast<long>(value.resval.rlong)); break;
-        default: std::snprintf(g_sysvarText, sizeof g_sysvarText, "%s", "Sysvar error"); break;
+        case VXRTLONG:
+            std::snprintf(g_sysvarText, sizeof g_sysvarText, "%ld", static_cast<long>(value.resval.rlong));
+            break;
+        default:
+            std::snprintf(g_sysvarText, sizeof g_sysvarText, "%s", "Sysvar error");
+            break;
     }
     return g_sysvarText;
 }
@@ -96,7 +107,9 @@ const VxRxClass* commandStackClass() {
     static const VxRxClass* cls = [] {
         VxRxDictionary* registry = vxrxSysRegistry();
         VxRxObject* classes = registry ? registry->at(VXRX_CLASS_DICTIONARY) : nullptr;
-        auto* dictionary = classes && classes->isKindOf(VxRxDictionary::desc()) ? static_cast<VxRxDictionary*>(classes) : nullptr;
+        auto* dictionary = classes && classes->isKindOf(VxRxDictionary::desc())
+                               ? static_cast<VxRxDictionary*>(classes)
+                               : nullptr;
         VxRxObject* entry = dictionary ? dictionary->at("VxEdCommandStack") : nullptr;
         return entry && entry->isKindOf(VxRxClass::desc()) ? static_cast<const VxRxClass*>(entry) : nullptr;
     }();
@@ -108,7 +121,8 @@ VxEdCommandStack* commandStack() {
 }
 
 const VxRxDynamicLinker* dynamicLinker() {
-    return static_cast<const VxRxDynamicLinker*>(sysRegistryEntry(VXRX_DYNAMIC_LINKER, VxRxDynamicLinker::desc()));
+    return static_cast<const VxRxDynamicLinker*>(
+        sysRegistryEntry(VXRX_DYNAMIC_LINKER, VxRxDynamicLinker::desc()));
 }
 
 /// Registers the commands for demand loading unless the registry already lists the application.
@@ -136,8 +150,8 @@ VxRx::AppRetCode startUp(void* appId) {
     if (VxEdCommandStack* stack = commandStack()) {
         // CONVERTLMAN first, then CONVERTLS.
         for (const CommandRow* row : {&kCommands[1], &kCommands[0]})
-            stack->addCommand(kGroup, row->globalName, message(row->localNameId).c_str(), VxEdCommandFlags::kModal,
-                              row->handler);
+            stack->addCommand(kGroup, row->globalName, message(row->localNameId).c_str(),
+                              VxEdCommandFlags::kModal, row->handler);
     }
     for (const CommandRow* row : {&kCommands[1], &kCommands[0]})
         vxedSetFunHelp(row->globalName, kHelpFile, row->globalName, 0);
@@ -190,20 +204,23 @@ void functionFlags(bool* first, bool* second) {
     *second = args && args->rbnext && args->rbnext->restype == VXRTT;
 }
 
-int lsConvertFunction() {
+/// A Morlang function running `convert` with the modes its arguments give; the result is T or nil.
+template <bool (*convert)(int, int)>
+int runConversion() {
     bool first = false, second = false;
     functionFlags(&first, &second);
-    if (convertHostToLman(first ? kAlways : kNever, second ? kAlways : kNever)) vxedRetT();
-    else vxedRetNil();
+    if (convert(first ? kAlways : kNever, second ? kAlways : kNever))
+        vxedRetT();
+    else
+        vxedRetNil();
     return VXRSRSLT;
 }
 
+int lsConvertFunction() {
+    return runConversion<convertHostToLman>();
+}
 int lmanConvertFunction() {
-    bool first = false, second = false;
-    functionFlags(&first, &second);
-    if (convertLmanToHost(first ? kAlways : kNever, second ? kAlways : kNever)) vxedRetT();
-    else vxedRetNil();
-    return VXRSRSLT;
+    return runConversion<convertLmanToHost>();
 }
 
 void defineFunctions() {
@@ -220,10 +237,17 @@ void undefineFunctions() {
 
 VXRX_EXPORT VxRx::AppRetCode vxrxEntryPoint(VxRx::AppMsgCode message, void* appId) {
     switch (message) {
-        case VxRx::kInitAppMsg: return lsconvert::startUp(appId);
-        case VxRx::kUnloadAppMsg: return lsconvert::shutDown();
-        case VxRx::kLoadDwgMsg: lsconvert::defineFunctions(); return VxRx::kRetOK;
-        case VxRx::kUnloadDwgMsg: lsconvert::undefineFunctions(); return VxRx::kRetOK;
-        default: return VxRx::kRetOK;
+        case VxRx::kInitAppMsg:
+            return lsconvert::startUp(appId);
+        case VxRx::kUnloadAppMsg:
+            return lsconvert::shutDown();
+        case VxRx::kLoadDwgMsg:
+            lsconvert::defineFunctions();
+            return VxRx::kRetOK;
+        case VxRx::kUnloadDwgMsg:
+            lsconvert::undefineFunctions();
+            return VxRx::kRetOK;
+        default:
+            return VxRx::kRetOK;
     }
 }

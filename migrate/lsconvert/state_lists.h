@@ -17,7 +17,7 @@ inline constexpr const char* kLmanApp = "ZEP";
 /// Names of every layer manager state in the drawing, in order of first appearance, each once (without
 /// regard to case), in the case they are stored in.
 class LmanStateList {
-public:
+  public:
     /// Visits every layer in table order and collects the text after "{" of every 1000 item beginning with
     /// it. A host refusal while reading the layers is an internal error.
     static LmanStateList build(VxDbDatabase* db);
@@ -28,7 +28,7 @@ public:
     /// True when a name equal to `name` without regard to case is listed.
     bool contains(std::string_view name) const;
 
-private:
+  private:
     void add(std::string_view name);
     std::vector<std::string> names_;
     std::unordered_set<std::string> keys_;  // upper-cased names

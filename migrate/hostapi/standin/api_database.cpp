@@ -18,7 +18,7 @@ using XStore = std::vector<std::pair<std::string, XData>>;
 /// What every opened object shares: its id, its open mode, closing, and extended data.
 template <class Base>
 class View : public Base {
-public:
+  public:
     View(StandinDatabase& db, Handle h, VxDb::OpenMode mode) : db_(db), h_(h), mode_(mode) {}
 
     VxDbObjectId objectId() const override { return db_.idOf(h_); }
@@ -48,10 +48,12 @@ public:
 
     Vexa::ErrorStatus setXData(const VxResBuf* rb) override;
 
-protected:
+  protected:
     virtual bool erased() const { return false; }
     virtual XStore* xdataStore() const { return nullptr; }
-    Vexa::ErrorStatus writable() const { return mode_ == VxDb::kForWrite ? Vexa::eOk : Vexa::eNotOpenForWrite; }
+    Vexa::ErrorStatus writable() const {
+        return mode_ == VxDb::kForWrite ? Vexa::eOk : Vexa::eNotOpenForWrite;
+    }
     /// Marks the drawing changed and answers eOk.
     Vexa::ErrorStatus changed() const {
         db_.drawing().setModified();
@@ -70,7 +72,8 @@ Vexa::ErrorStatus fromResBuf(const VxResBuf& rb, XItem* item) {
         case XKind::Text:
             if (rb.restype == VXDXF_XDBINARY) {
                 const auto& bin = rb.resval.rbinary;
-                if (bin.clen < 0 || bin.clen > 127 || (bin.clen > 0 && !bin.buf)) return Vexa::eInvalidExtendedData;
+                if (bin.clen < 0 || bin.clen > 127 || (bin.clen > 0 && !bin.buf))
+                    return Vexa::eInvalidExtendedData;
                 char hex[3];
                 for (int i = 0; i < bin.clen; ++i) {
                     std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(bin.buf[i]));
@@ -85,10 +88,17 @@ Vexa::ErrorStatus fromResBuf(const VxResBuf& rb, XItem* item) {
         case XKind::Point:
             for (int k = 0; k < 3; ++k) item->reals[k] = rb.resval.rpoint[k];
             return Vexa::eOk;
-        case XKind::Real: item->reals[0] = rb.resval.rreal; return Vexa::eOk;
-        case XKind::Int16: item->integer = rb.resval.rint; return Vexa::eOk;
-        case XKind::Int32: item->integer = rb.resval.rlong; return Vexa::eOk;
-        case XKind::Unknown: break;
+        case XKind::Real:
+            item->reals[0] = rb.resval.rreal;
+            return Vexa::eOk;
+        case XKind::Int16:
+            item->integer = rb.resval.rint;
+            return Vexa::eOk;
+        case XKind::Int32:
+            item->integer = rb.resval.rlong;
+            return Vexa::eOk;
+        case XKind::Unknown:
+            break;
     }
     return Vexa::eInvalidExtendedData;
 }
@@ -144,7 +154,7 @@ Vexa::ErrorStatus View<Base>::setXData(const VxResBuf* rb) {
 }
 
 bool isStandardLineWeight(int w) {
-    static const int kWeights[] = {-3, 0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
+    static const int kWeights[] = {-3, 0,  5,  9,  13, 15,  18,  20,  25,  30,  35,  40, 50,
                                    53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
     return std::find(std::begin(kWeights), std::end(kWeights), w) != std::end(kWeights);
 }
@@ -155,18 +165,30 @@ char* copyText(const std::string& s) {
     return p;
 }
 
-class LayerView final : public View<VxDbLayerTableRecord> {
-public:
-    LayerView(StandinDatabase& db, Layer& layer, VxDb::OpenMode mode) : View(db, layer.handle, mode), l_(layer) {}
-
+/// A symbol table record: its name, as the record's own text or as a copy.
+template <class Base>
+class RecordView : public View<Base> {
+  public:
+    RecordView(StandinDatabase& db, Handle h, VxDb::OpenMode mode, const std::string& name)
+        : View<Base>(db, h, mode), name_(name) {}
     Vexa::ErrorStatus getName(const char*& name) const override {
-        name = l_.name.c_str();
+        name = name_.c_str();
         return Vexa::eOk;
     }
     Vexa::ErrorStatus getName(char*& name) const override {
-        name = copyText(l_.name);
+        name = copyText(name_);
         return name ? Vexa::eOk : Vexa::eOutOfMemory;
     }
+
+  protected:
+    const std::string& name_;
+};
+
+class LayerView final : public RecordView<VxDbLayerTableRecord> {
+  public:
+    LayerView(StandinDatabase& db, Layer& layer, VxDb::OpenMode mode)
+        : RecordView(db, layer.handle, mode, layer.name), l_(layer) {}
+
     bool isDependent() const override { return l_.dependent; }
     bool isResolved() const override { return l_.resolved; }
 
@@ -190,11 +212,14 @@ public:
 
     VxDbObjectId linetypeObjectId() const override { return db_.idOf(l_.props.linetype); }
     Vexa::ErrorStatus setLinetypeObjectId(const VxDbObjectId& id) override {
-        if (id.database() != &db_ || !db_.drawing().linetypeByHandle(id.handle().value())) return Vexa::eInvalidInput;
+        if (id.database() != &db_ || !db_.drawing().linetypeByHandle(id.handle().value()))
+            return Vexa::eInvalidInput;
         return set(l_.props.linetype, id.handle().value());
     }
 
-    VxDb::LineWeight lineWeight() const override { return static_cast<VxDb::LineWeight>(l_.props.lineWeight); }
+    VxDb::LineWeight lineWeight() const override {
+        return static_cast<VxDb::LineWeight>(l_.props.lineWeight);
+    }
     Vexa::ErrorStatus setLineWeight(VxDb::LineWeight w) override {
         if (!isStandardLineWeight(w)) return Vexa::eInvalidInput;
         return set(l_.props.lineWeight, static_cast<int>(w));
@@ -202,11 +227,12 @@ public:
 
     VxDbObjectId plotStyleNameId() const override { return db_.idOf(l_.props.plotStyle); }
     Vexa::ErrorStatus setPlotStyleName(const VxDbObjectId& id) override {
-        if (id.database() != &db_ || !db_.drawing().plotStyleByHandle(id.handle().value())) return Vexa::eInvalidInput;
+        if (id.database() != &db_ || !db_.drawing().plotStyleByHandle(id.handle().value()))
+            return Vexa::eInvalidInput;
         return set(l_.props.plotStyle, id.handle().value());
     }
 
-private:
+  private:
     template <typename T, typename V>
     Vexa::ErrorStatus set(T& field, V value) {
         if (Vexa::ErrorStatus es = writable(); es != Vexa::eOk) return es;
@@ -219,27 +245,19 @@ private:
     Layer& l_;
 };
 
-class LinetypeView final : public View<VxDbLinetypeTableRecord> {
-public:
-    LinetypeView(StandinDatabase& db, Linetype& lt, VxDb::OpenMode mode) : View(db, lt.handle, mode), lt_(lt) {}
-    Vexa::ErrorStatus getName(const char*& name) const override {
-        name = lt_.name.c_str();
-        return Vexa::eOk;
-    }
-    Vexa::ErrorStatus getName(char*& name) const override {
-        name = copyText(lt_.name);
-        return name ? Vexa::eOk : Vexa::eOutOfMemory;
-    }
-    bool isDependent() const override { return lt_.name.find('|') != std::string::npos; }
+class LinetypeView final : public RecordView<VxDbLinetypeTableRecord> {
+  public:
+    LinetypeView(StandinDatabase& db, Linetype& lt, VxDb::OpenMode mode)
+        : RecordView(db, lt.handle, mode, lt.name) {}
+    bool isDependent() const override { return name_.find('|') != std::string::npos; }
     bool isResolved() const override { return isDependent(); }
-
-private:
-    Linetype& lt_;
 };
 
 class LayerIterator final : public VxDbLayerTableIterator {
-public:
-    LayerIterator(StandinDatabase& db, bool atBeginning, bool skipErased) : db_(db) { start(atBeginning, skipErased); }
+  public:
+    LayerIterator(StandinDatabase& db, bool atBeginning, bool skipErased) : db_(db) {
+        start(atBeginning, skipErased);
+    }
     void start(bool atBeginning, bool skipErased) override {
         const auto& layers = db_.drawing().layers();
         if (atBeginning) {
@@ -265,17 +283,19 @@ public:
         id = db_.idOf(db_.drawing().layers()[i_].handle);
         return Vexa::eOk;
     }
-    Vexa::ErrorStatus getRecord(VxDbLayerTableRecord*& record, VxDb::OpenMode mode, bool openErased) const override {
+    Vexa::ErrorStatus getRecord(VxDbLayerTableRecord*& record, VxDb::OpenMode mode,
+                                bool openErased) const override {
         record = nullptr;
         VxDbObjectId id;
         if (Vexa::ErrorStatus es = getRecordId(id); es != Vexa::eOk) return es;
         return vxdbOpenObject(record, id, mode, openErased);
     }
 
-private:
+  private:
     void skip(bool skipErased, bool forward) {
         const auto& layers = db_.drawing().layers();
-        while (skipErased && i_ < layers.size() && layers[i_].erased) i_ = forward ? i_ + 1 : (i_ == 0 ? layers.size() : i_ - 1);
+        while (skipErased && i_ < layers.size() && layers[i_].erased)
+            i_ = forward ? i_ + 1 : (i_ == 0 ? layers.size() : i_ - 1);
     }
     StandinDatabase& db_;
     std::size_t i_ = 0;
@@ -283,7 +303,7 @@ private:
 
 template <class Base>
 class TableView : public View<Base> {
-public:
+  public:
     using View<Base>::View;
     bool has(const char* name) const override {
         VxDbObjectId id;
@@ -292,7 +312,7 @@ public:
 };
 
 class LayerTableView final : public TableView<VxDbLayerTable> {
-public:
+  public:
     using TableView::TableView;
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool getErased) const override {
         if (!name) return Vexa::eInvalidInput;
@@ -304,7 +324,8 @@ public:
         }
         return Vexa::eKeyNotFound;
     }
-    Vexa::ErrorStatus newIterator(VxDbLayerTableIterator*& it, bool atBeginning, bool skipErased) const override {
+    Vexa::ErrorStatus newIterator(VxDbLayerTableIterator*& it, bool atBeginning,
+                                  bool skipErased) const override {
         if (auto fault = db_.faults().trip("newIterator")) {
             it = nullptr;
             return *fault;
@@ -315,7 +336,7 @@ public:
 };
 
 class LinetypeTableView final : public TableView<VxDbLinetypeTable> {
-public:
+  public:
     using TableView::TableView;
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool) const override {
         if (!name) return Vexa::eInvalidInput;
@@ -327,20 +348,22 @@ public:
 };
 
 class ViewportView final : public View<VxDbViewport> {
-public:
-    ViewportView(StandinDatabase& db, Viewport& vp, VxDb::OpenMode mode) : View(db, vp.handle, mode), vp_(vp) {}
+  public:
+    ViewportView(StandinDatabase& db, Viewport& vp, VxDb::OpenMode mode)
+        : View(db, vp.handle, mode), vp_(vp) {}
     int number() const override { return vp_.number; }
     bool isLayerFrozenInViewport(const VxDbObjectId& layerId) const override {
         return layerId.database() == &db_ && vp_.frozenLayers.count(layerId.handle().value()) != 0;
     }
 
-private:
+  private:
     Viewport& vp_;
 };
 
 class StatesIterator final : public VxDbDictionaryIterator {
-public:
-    explicit StatesIterator(std::vector<std::pair<std::string, VxDbObjectId>> entries) : entries_(std::move(entries)) {}
+  public:
+    explicit StatesIterator(std::vector<std::pair<std::string, VxDbObjectId>> entries)
+        : entries_(std::move(entries)) {}
     const char* name() const override { return done() ? nullptr : entries_[i_].first.c_str(); }
     VxDbObjectId objectId() const override { return done() ? VxDbObjectId::kNull : entries_[i_].second; }
     bool done() const override { return i_ >= entries_.size(); }
@@ -349,21 +372,24 @@ public:
         return !done();
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, VxDbObjectId>> entries_;
     std::size_t i_ = 0;
 };
 
 /// The layer states dictionary.
 class StatesDictionaryView final : public View<VxDbDictionary> {
-public:
+  public:
     using View::View;
     VxDbDictionaryIterator* newIterator(VxRx::DictIterType) const override {
         std::vector<std::pair<std::string, VxDbObjectId>> entries;
-        for (const LayerState* s : sortedLayerStates(db_.drawing())) entries.emplace_back(s->name, db_.idOf(s->handle));
+        for (const LayerState* s : sortedLayerStates(db_.drawing()))
+            entries.emplace_back(s->name, db_.idOf(s->handle));
         return new StatesIterator(std::move(entries));
     }
-    std::uint32_t numEntries() const override { return static_cast<std::uint32_t>(db_.drawing().layerStates().size()); }
+    std::uint32_t numEntries() const override {
+        return static_cast<std::uint32_t>(db_.drawing().layerStates().size());
+    }
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id) const override {
         const LayerState* s = name ? db_.drawing().findLayerState(name) : nullptr;
         if (!s) return Vexa::eKeyNotFound;
@@ -374,7 +400,7 @@ public:
 
 /// Objects plug-ins only refer to: plot style names, registered applications, layer states.
 class PlainView final : public View<VxDbObject> {
-public:
+  public:
     using View::View;
 };
 
@@ -396,7 +422,8 @@ VxResBuf* xdataToResBuf(const XData& list) {
                     rb->resval.rbinary.clen = static_cast<std::int32_t>(n);
                     rb->resval.rbinary.buf = static_cast<char*>(std::malloc(n ? n : 1));
                     for (std::size_t i = 0; rb->resval.rbinary.buf && i < n; ++i)
-                        rb->resval.rbinary.buf[i] = static_cast<char>(std::stoi(item.text.substr(2 * i, 2), nullptr, 16));
+                        rb->resval.rbinary.buf[i] =
+                            static_cast<char>(std::stoi(item.text.substr(2 * i, 2), nullptr, 16));
                 } else {
                     rb->resval.rstring = copyText(item.text);
                 }
@@ -404,10 +431,17 @@ VxResBuf* xdataToResBuf(const XData& list) {
             case XKind::Point:
                 for (int k = 0; k < 3; ++k) rb->resval.rpoint[k] = item.reals[k];
                 break;
-            case XKind::Real: rb->resval.rreal = item.reals[0]; break;
-            case XKind::Int16: rb->resval.rint = static_cast<short>(item.integer); break;
-            case XKind::Int32: rb->resval.rlong = item.integer; break;
-            case XKind::Unknown: break;
+            case XKind::Real:
+                rb->resval.rreal = item.reals[0];
+                break;
+            case XKind::Int16:
+                rb->resval.rint = static_cast<short>(item.integer);
+                break;
+            case XKind::Int32:
+                rb->resval.rlong = item.integer;
+                break;
+            case XKind::Unknown:
+                break;
         }
         *tail = rb;
         tail = &rb->rbnext;
@@ -417,7 +451,9 @@ VxResBuf* xdataToResBuf(const XData& list) {
 
 StandinDatabase::~StandinDatabase() = default;
 
-Drawing& StandinDatabase::drawing() { return host_.drawing(); }
+Drawing& StandinDatabase::drawing() {
+    return host_.drawing();
+}
 
 Vexa::ErrorStatus StandinDatabase::acquire(Handle h, VxDb::OpenMode mode) {
     Opens& o = opens_[h];
@@ -434,8 +470,10 @@ Vexa::ErrorStatus StandinDatabase::acquire(Handle h, VxDb::OpenMode mode) {
 void StandinDatabase::release(Handle h, VxDb::OpenMode mode) {
     auto it = opens_.find(h);
     if (it == opens_.end()) return;
-    if (mode == VxDb::kForWrite) it->second.writer = false;
-    else if (it->second.readers > 0) --it->second.readers;
+    if (mode == VxDb::kForWrite)
+        it->second.writer = false;
+    else if (it->second.readers > 0)
+        --it->second.readers;
     if (!it->second.writer && it->second.readers == 0) opens_.erase(it);
 }
 
@@ -449,16 +487,24 @@ Vexa::ErrorStatus StandinDatabase::open(VxDbObject*& object, Handle h, VxDb::Ope
     Viewport* viewport = d.viewportByHandle(h);
     const bool dictionary = h == d.layerStatesDictionary();
     const bool table = h == kLayerTableHandle || h == kLinetypeTableHandle;
-    if (!layer && !linetype && !viewport && !dictionary && !table && !d.handleInUse(h)) return Vexa::eUnknownHandle;
+    if (!layer && !linetype && !viewport && !dictionary && !table && !d.handleInUse(h))
+        return Vexa::eUnknownHandle;
     if (layer && layer->erased && !openErased) return Vexa::eWasErased;
     if (Vexa::ErrorStatus es = acquire(h, mode); es != Vexa::eOk) return es;
-    if (h == kLayerTableHandle) object = new LayerTableView(*this, h, mode);
-    else if (h == kLinetypeTableHandle) object = new LinetypeTableView(*this, h, mode);
-    else if (layer) object = new LayerView(*this, *layer, mode);
-    else if (linetype) object = new LinetypeView(*this, *linetype, mode);
-    else if (viewport) object = new ViewportView(*this, *viewport, mode);
-    else if (dictionary) object = new StatesDictionaryView(*this, h, mode);
-    else object = new PlainView(*this, h, mode);
+    if (h == kLayerTableHandle)
+        object = new LayerTableView(*this, h, mode);
+    else if (h == kLinetypeTableHandle)
+        object = new LinetypeTableView(*this, h, mode);
+    else if (layer)
+        object = new LayerView(*this, *layer, mode);
+    else if (linetype)
+        object = new LinetypeView(*this, *linetype, mode);
+    else if (viewport)
+        object = new ViewportView(*this, *viewport, mode);
+    else if (dictionary)
+        object = new StatesDictionaryView(*this, h, mode);
+    else
+        object = new PlainView(*this, h, mode);
     return Vexa::eOk;
 }
 
@@ -478,14 +524,18 @@ VxDbObjectId StandinDatabase::clayer() const {
     return const_cast<StandinDatabase*>(this)->idOf(host_.drawing().currentLayer());
 }
 
-Vexa::ErrorStatus StandinDatabase::getVxDbObjectId(VxDbObjectId& id, bool, const VxDbHandle& handle, std::uint32_t) {
+Vexa::ErrorStatus StandinDatabase::getVxDbObjectId(VxDbObjectId& id, bool, const VxDbHandle& handle,
+                                                   std::uint32_t) {
     Handle h = handle.value();
-    if (h == 0 || !(drawing().handleInUse(h) || h == drawing().layerStatesDictionary())) return Vexa::eUnknownHandle;
+    if (h == 0 || !(drawing().handleInUse(h) || h == drawing().layerStatesDictionary()))
+        return Vexa::eUnknownHandle;
     id = idOf(h);
     return Vexa::eOk;
 }
 
-VxDbLayerStateManager* StandinDatabase::getLayerStateManager() { return this; }
+VxDbLayerStateManager* StandinDatabase::getLayerStateManager() {
+    return this;
+}
 
 VxDbObjectId StandinDatabase::layerStatesDictionaryId(bool createIfNotPresent) {
     Drawing& d = drawing();
@@ -497,7 +547,9 @@ VxDbObjectId StandinDatabase::layerStatesDictionaryId(bool createIfNotPresent) {
     return idOf(d.layerStatesDictionary());
 }
 
-bool StandinDatabase::hasLayerState(const char* name) { return name && drawing().findLayerState(name) != nullptr; }
+bool StandinDatabase::hasLayerState(const char* name) {
+    return name && drawing().findLayerState(name) != nullptr;
+}
 
 Vexa::ErrorStatus StandinDatabase::saveLayerState(const char* name, LayerStateMask mask) {
     if (auto fault = faults_.trip("saveLayerState")) return *fault;
@@ -534,7 +586,8 @@ VxDbHostApplicationServices* vxdbHostApplicationServices() {
     return plugins ? &plugins->database() : nullptr;
 }
 
-Vexa::ErrorStatus vxdbOpenVxDbObject(VxDbObject*& object, const VxDbObjectId& id, VxDb::OpenMode mode, bool openErased) {
+Vexa::ErrorStatus vxdbOpenVxDbObject(VxDbObject*& object, const VxDbObjectId& id, VxDb::OpenMode mode,
+                                     bool openErased) {
     object = nullptr;
     vexa::PluginHost* plugins = vexa::PluginHost::current();
     if (!plugins) return Vexa::eNoDatabase;
@@ -557,7 +610,7 @@ int vxdbRegApp(const char* appName) {
 
 namespace {
 class SymbolServices final : public VxDbSymbolUtilities::Services {
-public:
+  public:
     Vexa::ErrorStatus validateSymbolName(const char* name, bool allowVerticalBar) const override {
         return name ? vexa::checkSymbolName(name, allowVerticalBar) : Vexa::eInvalidInput;
     }

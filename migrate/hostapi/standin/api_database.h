@@ -12,8 +12,10 @@ namespace vexa {
 class Host;
 class FaultPlan;
 
-class StandinDatabase final : public VxDbDatabase, public VxDbLayerStateManager, public VxDbHostApplicationServices {
-public:
+class StandinDatabase final : public VxDbDatabase,
+                              public VxDbLayerStateManager,
+                              public VxDbHostApplicationServices {
+  public:
     StandinDatabase(Host& host, FaultPlan& faults) : host_(host), faults_(faults) {}
     ~StandinDatabase() override;
 
@@ -48,7 +50,7 @@ public:
     /// Opens any object of the drawing by handle (the body of vxdbOpenVxDbObject).
     Vexa::ErrorStatus open(VxDbObject*& object, Handle h, VxDb::OpenMode mode, bool openErased);
 
-private:
+  private:
     struct Opens {
         int readers = 0;
         bool writer = false;

@@ -2,9 +2,9 @@
 // variables, help and value formatting.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -14,7 +14,9 @@
 #include "migrate/hostapi/vxed.h"
 
 namespace {
-vexa::PluginHost* plugins() { return vexa::PluginHost::current(); }
+vexa::PluginHost* plugins() {
+    return vexa::PluginHost::current();
+}
 }  // namespace
 
 int vxedDefun(const char* name, int funcCode) {
@@ -32,11 +34,17 @@ int vxedRegFunc(int (*handler)(), int funcCode) {
     return plugins()->registerHandler(handler, funcCode);
 }
 
-VxResBuf* vxedGetArgs() { return plugins() ? plugins()->callArgs() : nullptr; }
+VxResBuf* vxedGetArgs() {
+    return plugins() ? plugins()->callArgs() : nullptr;
+}
 
-int vxedRetT() { return plugins() && plugins()->setCallResult(vexa::morlang::Value::t()) ? VXRTNORM : VXRTERROR; }
+int vxedRetT() {
+    return plugins() && plugins()->setCallResult(vexa::morlang::Value::t()) ? VXRTNORM : VXRTERROR;
+}
 
-int vxedRetNil() { return plugins() && plugins()->setCallResult(vexa::morlang::Value::nil()) ? VXRTNORM : VXRTERROR; }
+int vxedRetNil() {
+    return plugins() && plugins()->setCallResult(vexa::morlang::Value::nil()) ? VXRTNORM : VXRTERROR;
+}
 
 int vxedInitGet(int, const char* keywords) {
     if (!plugins()) return VXRTERROR;

@@ -26,7 +26,9 @@ const VxRxClass* VxRxClass::desc() {
     static const VxRxClass cls("VxRxClass", nullptr);
     return &cls;
 }
-const VxRxClass* VxRxClass::isA() const { return desc(); }
+const VxRxClass* VxRxClass::isA() const {
+    return desc();
+}
 
 namespace {
 const VxRxClass* objectClass() {
@@ -53,7 +55,7 @@ namespace {
 
 /// A dictionary of runtime objects it does not own.
 class NamedObjects final : public VxRxDictionary {
-public:
+  public:
     VxRxObject* at(const char* key) const override {
         auto it = key ? entries_.find(key) : entries_.end();
         return it == entries_.end() ? nullptr : it->second;
@@ -61,45 +63,46 @@ public:
     const VxRxClass* isA() const override { return VxRxDictionary::desc(); }
     void put(const std::string& key, VxRxObject* obj) { entries_[key] = obj; }
 
-private:
+  private:
     std::map<std::string, VxRxObject*> entries_;
 };
 
 class DynamicLinker final : public VxRxDynamicLinker {
-public:
+  public:
     explicit DynamicLinker(PluginHost& plugins) : plugins_(plugins) {}
     bool unlockApplication(void* appId) const override { return plugins_.unlockApplication(appId); }
     bool registerAppMDIAware(void* appId) const override { return plugins_.registerMdiAware(appId); }
     const VxRxClass* isA() const override { return VxRxDynamicLinker::desc(); }
 
-private:
+  private:
     PluginHost& plugins_;
 };
 
 class CommandStack final : public VxEdCommandStack {
-public:
+  public:
     explicit CommandStack(PluginHost& plugins) : plugins_(plugins) {}
     Vexa::ErrorStatus addCommand(const char* group, const char* globalName, const char* localName, int flags,
-                                 VxRxFunctionPtr handler, VxEdUIContext*, int, void*, VxEdCommand**) override {
+                                 VxRxFunctionPtr handler, VxEdUIContext*, int, void*,
+                                 VxEdCommand**) override {
         if (!group || !globalName || !*group || !*globalName || !handler) return Vexa::eInvalidInput;
-        return plugins_.addCommand({group, globalName, localName ? localName : globalName, flags, handler,
-                                    plugins_.active()});
+        return plugins_.addCommand(
+            {group, globalName, localName ? localName : globalName, flags, handler, plugins_.active()});
     }
     Vexa::ErrorStatus removeGroup(const char* group) override {
         return group ? plugins_.removeGroup(group) : Vexa::eInvalidInput;
     }
     const VxRxClass* isA() const override { return VxEdCommandStack::desc(); }
 
-private:
+  private:
     PluginHost& plugins_;
 };
 
 /// The system registry owning its services.
 class SystemRegistry final : public VxRxDictionary {
-public:
+  public:
     explicit SystemRegistry(PluginHost& plugins) : linker_(plugins), commands_(plugins) {
-        for (const VxRxClass* c : {objectClass(), VxRxClass::desc(), VxRxDictionary::desc(), VxRxDynamicLinker::desc(),
-                                   VxEdCommandStack::desc()})
+        for (const VxRxClass* c : {objectClass(), VxRxClass::desc(), VxRxDictionary::desc(),
+                                   VxRxDynamicLinker::desc(), VxEdCommandStack::desc()})
             classes_.put(c->name(), const_cast<VxRxClass*>(c));
         entries_.put(VXRX_DYNAMIC_LINKER, &linker_);
         entries_.put(VXED_REGISTERED_COMMANDS, &commands_);
@@ -108,7 +111,7 @@ public:
     VxRxObject* at(const char* key) const override { return entries_.at(key); }
     const VxRxClass* isA() const override { return VxRxDictionary::desc(); }
 
-private:
+  private:
     DynamicLinker linker_;
     CommandStack commands_;
     NamedObjects classes_;
@@ -136,7 +139,9 @@ bool VxRxExtensionModule::attachExtensionModule(void* moduleHandle) {
     return true;
 }
 
-void VxRxExtensionModule::detachExtensionModule() { module_ = nullptr; }
+void VxRxExtensionModule::detachExtensionModule() {
+    module_ = nullptr;
+}
 
 void* vxrxCurrentResourceSource() {
     vexa::PluginHost* plugins = vexa::PluginHost::current();
@@ -180,42 +185,68 @@ VxResBuf* vxutNewRb(int type) {
 int vxutRelRb(VxResBuf* rb) {
     while (rb) {
         VxResBuf* next = rb->rbnext;
-        if (ownsString(rb->restype)) std::free(rb->resval.rstring);
-        else if (rb->restype == VXDXF_XDBINARY) std::free(rb->resval.rbinary.buf);
+        if (ownsString(rb->restype))
+            std::free(rb->resval.rstring);
+        else if (rb->restype == VXDXF_XDBINARY)
+            std::free(rb->resval.rbinary.buf);
         std::free(rb);
         rb = next;
     }
     return VXRTNORM;
 }
 
-void vexa_free(void* p) { std::free(p); }
+void vexa_free(void* p) {
+    std::free(p);
+}
 
 // ---- Error texts -----------------------------------------------------------------------------------
 
 const char* vexaErrorStatusText(Vexa::ErrorStatus status) {
     switch (status) {
-        case Vexa::eOk: return "eOk";
-        case Vexa::eNotImplemented: return "eNotImplemented";
-        case Vexa::eNotApplicable: return "eNotApplicable";
-        case Vexa::eInvalidInput: return "eInvalidInput";
-        case Vexa::eNullObjectId: return "eNullObjectId";
-        case Vexa::eKeyNotFound: return "eKeyNotFound";
-        case Vexa::eDuplicateKey: return "eDuplicateKey";
-        case Vexa::eUnknownHandle: return "eUnknownHandle";
-        case Vexa::eWasErased: return "eWasErased";
-        case Vexa::eWasOpenForRead: return "eWasOpenForRead";
-        case Vexa::eWasOpenForWrite: return "eWasOpenForWrite";
-        case Vexa::eNotOpenForWrite: return "eNotOpenForWrite";
-        case Vexa::eNotThatKindOfClass: return "eNotThatKindOfClass";
-        case Vexa::eInvalidSymbolTableName: return "eInvalidSymbolTableName";
-        case Vexa::eSymbolNameTooLong: return "eSymbolNameTooLong";
-        case Vexa::eRegappIdNotFound: return "eRegappIdNotFound";
-        case Vexa::eInvalidExtendedData: return "eInvalidExtendedData";
-        case Vexa::eXdataSizeExceeded: return "eXdataSizeExceeded";
-        case Vexa::eStringTooLong: return "eStringTooLong";
-        case Vexa::eOutOfMemory: return "eOutOfMemory";
-        case Vexa::eNoDatabase: return "eNoDatabase";
-        case Vexa::eLockViolation: return "eLockViolation";
+        case Vexa::eOk:
+            return "eOk";
+        case Vexa::eNotImplemented:
+            return "eNotImplemented";
+        case Vexa::eNotApplicable:
+            return "eNotApplicable";
+        case Vexa::eInvalidInput:
+            return "eInvalidInput";
+        case Vexa::eNullObjectId:
+            return "eNullObjectId";
+        case Vexa::eKeyNotFound:
+            return "eKeyNotFound";
+        case Vexa::eDuplicateKey:
+            return "eDuplicateKey";
+        case Vexa::eUnknownHandle:
+            return "eUnknownHandle";
+        case Vexa::eWasErased:
+            return "eWasErased";
+        case Vexa::eWasOpenForRead:
+            return "eWasOpenForRead";
+        case Vexa::eWasOpenForWrite:
+            return "eWasOpenForWrite";
+        case Vexa::eNotOpenForWrite:
+            return "eNotOpenForWrite";
+        case Vexa::eNotThatKindOfClass:
+            return "eNotThatKindOfClass";
+        case Vexa::eInvalidSymbolTableName:
+            return "eInvalidSymbolTableName";
+        case Vexa::eSymbolNameTooLong:
+            return "eSymbolNameTooLong";
+        case Vexa::eRegappIdNotFound:
+            return "eRegappIdNotFound";
+        case Vexa::eInvalidExtendedData:
+            return "eInvalidExtendedData";
+        case Vexa::eXdataSizeExceeded:
+            return "eXdataSizeExceeded";
+        case Vexa::eStringTooLong:
+            return "eStringTooLong";
+        case Vexa::eOutOfMemory:
+            return "eOutOfMemory";
+        case Vexa::eNoDatabase:
+            return "eNoDatabase";
+        case Vexa::eLockViolation:
+            return "eLockViolation";
     }
     return "eUnknownErrorStatus";
 }

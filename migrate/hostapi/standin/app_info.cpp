@@ -1,7 +1,6 @@
 // Demand-load registration in the registry store, under the host's product key.
-#include "migrate/hostapi/vexa_app_info.h"
-
 #include "migrate/hostapi/host_registry.h"
+#include "migrate/hostapi/vexa_app_info.h"
 #include "migrate/platform/registry.h"
 
 namespace {
@@ -33,7 +32,8 @@ VexaAppInfo::Status VexaAppInfo::readFromRegistry() {
         moduleName_ = reg.getString(key, "Module");
         description_ = reg.getString(key, "Description");
         auto reasons = reg.getValue(key, "LoadReasons");
-        loadReasons_ = reasons && reasons->type == platform::RegType::DWord ? static_cast<int>(reasons->number) : 0;
+        loadReasons_ =
+            reasons && reasons->type == platform::RegType::DWord ? static_cast<int>(reasons->number) : 0;
         return eOk;
     }
     return eKeyNotFound;
@@ -43,9 +43,10 @@ VexaAppInfo::Status VexaAppInfo::writeToRegistry(bool machineWide, bool withComm
     if (appName_.empty()) return eBadName;
     platform::Registry reg = platform::Registry::user();
     std::string key = applicationKey(appName_, machineWide);
-    bool ok = reg.setValue(key, "Module", platform::RegValue::str(moduleName_)) &&
-              reg.setValue(key, "Description", platform::RegValue::str(description_)) &&
-              reg.setValue(key, "LoadReasons", platform::RegValue::dword(static_cast<std::uint32_t>(loadReasons_)));
+    bool ok =
+        reg.setValue(key, "Module", platform::RegValue::str(moduleName_)) &&
+        reg.setValue(key, "Description", platform::RegValue::str(description_)) &&
+        reg.setValue(key, "LoadReasons", platform::RegValue::dword(static_cast<std::uint32_t>(loadReasons_)));
     if (ok && withCommands) ok = reg.createKey(key + "\\Commands");
     return ok ? eOk : eWriteFailed;
 }
@@ -54,8 +55,9 @@ VexaAppInfo::Status VexaAppInfo::writeCommandNameToRegistry(const char* globalNa
     if (appName_.empty() || !globalName || !*globalName) return eBadName;
     platform::Registry reg = platform::Registry::user();
     std::string key = applicationKey(appName_, false) + "\\Commands";
-    return reg.setValue(key, globalName, platform::RegValue::str(localName ? localName : globalName)) ? eOk
-                                                                                                      : eWriteFailed;
+    return reg.setValue(key, globalName, platform::RegValue::str(localName ? localName : globalName))
+               ? eOk
+               : eWriteFailed;
 }
 
 VexaAppInfo::Status VexaAppInfo::delFromRegistry() {

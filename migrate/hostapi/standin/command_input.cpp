@@ -16,7 +16,8 @@ void CommandInput::pushBorrowedStream(std::istream& in, std::string name) {
 }
 
 void CommandInput::pushItems(const std::vector<std::string>& items) {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) pending_.push_front({InputItem::Kind::Text, *it});
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        pending_.push_front({InputItem::Kind::Text, *it});
 }
 
 bool CommandInput::readLine(std::string* line) {
@@ -39,12 +40,16 @@ static std::vector<InputItem> splitWords(const std::string& line) {
         std::string word;
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-            if (line[i] == '"') quoted = !quoted;
-            else word += line[i];
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                word += line[i];
             ++i;
         }
-        if (word == "^C" || word == "\x1B") items.push_back({InputItem::Kind::Cancel, word});
-        else items.push_back({InputItem::Kind::Text, word});
+        if (word == "^C" || word == "\x1B")
+            items.push_back({InputItem::Kind::Cancel, word});
+        else
+            items.push_back({InputItem::Kind::Text, word});
     }
     return items;
 }

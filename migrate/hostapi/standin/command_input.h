@@ -26,7 +26,7 @@ struct InputItem {
 /// parenthesis; any other line gives its blank-separated words (double quotes keep blanks inside a word), and
 /// an empty line gives one empty item (Enter). Lines starting with ";" are comments.
 class CommandInput {
-public:
+  public:
     /// Adds a source of lines on top of the stack; it is read until it ends, then the one below takes over.
     /// `name` names the source in messages (a script path, or "stdin").
     void pushStream(std::unique_ptr<std::istream> in, std::string name);
@@ -41,7 +41,7 @@ public:
     /// True while a script file (not the bottom stream) is being read.
     bool inScript() const { return streams_.size() > 1; }
 
-private:
+  private:
     struct Source {
         std::unique_ptr<std::istream> owned;
         std::istream* in = nullptr;

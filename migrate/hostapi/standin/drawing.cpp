@@ -21,11 +21,21 @@ std::size_t xdataBytes(const XData& list) {
     for (const XItem& item : list) {
         n += 2;
         switch (xkindOf(item.code)) {
-            case XKind::Text: n += item.text.size() + 2; break;
-            case XKind::Point: n += 24; break;
-            case XKind::Real: n += 8; break;
-            case XKind::Int16: n += 2; break;
-            default: n += 4; break;
+            case XKind::Text:
+                n += item.text.size() + 2;
+                break;
+            case XKind::Point:
+                n += 24;
+                break;
+            case XKind::Real:
+                n += 8;
+                break;
+            case XKind::Int16:
+                n += 2;
+                break;
+            default:
+                n += 4;
+                break;
         }
     }
     return n;
@@ -59,8 +69,10 @@ std::string symbolKey(std::string_view name) {
         char buf[MB_LEN_MAX];
         std::mbstate_t outState{};
         std::size_t outLen = std::wcrtomb(buf, static_cast<wchar_t>(std::towupper(wc)), &outState);
-        if (outLen == static_cast<std::size_t>(-1)) out.append(name.data() + i, len);
-        else out.append(buf, outLen);
+        if (outLen == static_cast<std::size_t>(-1))
+            out.append(name.data() + i, len);
+        else
+            out.append(buf, outLen);
         i += len;
     }
     return out;
@@ -112,16 +124,26 @@ Layer* Drawing::findLayer(std::string_view name) {
 const Layer* Drawing::findLayer(std::string_view name) const {
     return const_cast<Drawing*>(this)->findLayer(name);
 }
-Linetype* Drawing::findLinetype(std::string_view name) { return findByName(linetypes_, name); }
-RegApp* Drawing::findRegApp(std::string_view name) { return findByName(regApps_, name); }
-PlotStyleName* Drawing::findPlotStyle(std::string_view name) { return findByName(plotStyles_, name); }
+Linetype* Drawing::findLinetype(std::string_view name) {
+    return findByName(linetypes_, name);
+}
+RegApp* Drawing::findRegApp(std::string_view name) {
+    return findByName(regApps_, name);
+}
+PlotStyleName* Drawing::findPlotStyle(std::string_view name) {
+    return findByName(plotStyles_, name);
+}
 LayerState* Drawing::findLayerState(std::string_view name) {
     auto it = stateNames_.find(symbolKey(name));
     return it == stateNames_.end() ? nullptr : it->second;
 }
 
-Layer* Drawing::layerByHandle(Handle h) { return static_cast<Layer*>(lookup(h, Kind::Layer)); }
-Linetype* Drawing::linetypeByHandle(Handle h) { return static_cast<Linetype*>(lookup(h, Kind::Linetype)); }
+Layer* Drawing::layerByHandle(Handle h) {
+    return static_cast<Layer*>(lookup(h, Kind::Layer));
+}
+Linetype* Drawing::linetypeByHandle(Handle h) {
+    return static_cast<Linetype*>(lookup(h, Kind::Linetype));
+}
 const Linetype* Drawing::linetypeByHandle(Handle h) const {
     return static_cast<const Linetype*>(lookup(h, Kind::Linetype));
 }
@@ -131,7 +153,9 @@ PlotStyleName* Drawing::plotStyleByHandle(Handle h) {
 const PlotStyleName* Drawing::plotStyleByHandle(Handle h) const {
     return static_cast<const PlotStyleName*>(lookup(h, Kind::PlotStyle));
 }
-Viewport* Drawing::viewportByHandle(Handle h) { return static_cast<Viewport*>(lookup(h, Kind::Viewport)); }
+Viewport* Drawing::viewportByHandle(Handle h) {
+    return static_cast<Viewport*>(lookup(h, Kind::Viewport));
+}
 LayerState* Drawing::layerStateByHandle(Handle h) {
     return static_cast<LayerState*>(lookup(h, Kind::LayerState));
 }
@@ -151,17 +175,20 @@ Layer& Drawing::addLayer(Layer layer) {
     });
 }
 Linetype& Drawing::addLinetype(Linetype lt) {
-    return addTo(*this, linetypes_, std::move(lt), [this](Linetype& l) { indexHandle(l.handle, Kind::Linetype, &l); });
+    return addTo(*this, linetypes_, std::move(lt),
+                 [this](Linetype& l) { indexHandle(l.handle, Kind::Linetype, &l); });
 }
 RegApp& Drawing::addRegApp(RegApp app) {
-    return addTo(*this, regApps_, std::move(app), [this](RegApp& a) { indexHandle(a.handle, Kind::RegApp, &a); });
+    return addTo(*this, regApps_, std::move(app),
+                 [this](RegApp& a) { indexHandle(a.handle, Kind::RegApp, &a); });
 }
 PlotStyleName& Drawing::addPlotStyle(PlotStyleName ps) {
     return addTo(*this, plotStyles_, std::move(ps),
                  [this](PlotStyleName& p) { indexHandle(p.handle, Kind::PlotStyle, &p); });
 }
 Viewport& Drawing::addViewport(Viewport vp) {
-    return addTo(*this, viewports_, std::move(vp), [this](Viewport& v) { indexHandle(v.handle, Kind::Viewport, &v); });
+    return addTo(*this, viewports_, std::move(vp),
+                 [this](Viewport& v) { indexHandle(v.handle, Kind::Viewport, &v); });
 }
 LayerState& Drawing::addLayerState(LayerState st) {
     return addTo(*this, layerStates_, std::move(st), [this](LayerState& s) {

@@ -1,4 +1,5 @@
-// The stand-in host's drawing database: layers, linetypes, applications, plot styles, viewports, layer states.
+// The stand-in host's drawing database: layers, linetypes, applications, plot styles, viewports, layer
+// states.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,7 @@ struct LayerProps {
     bool vpdflt = false;  // frozen in new viewports
     bool locked = false;
     bool plottable = true;
-    int colorIndex = 7;   // 1..255
+    int colorIndex = 7;  // 1..255
     Handle linetype = 0;
     int lineWeight = -3;  // -3 default, -2 by block, -1 by layer, else hundredths of millimetres
     Handle plotStyle = 0;
@@ -135,7 +136,7 @@ using SysValue = std::variant<std::int32_t, double, std::string>;
 
 /// The drawing database. Objects live in deques so that pointers to them stay valid while others are added.
 class Drawing {
-public:
+  public:
     Drawing() = default;
     Drawing(const Drawing&) = delete;
     Drawing& operator=(const Drawing&) = delete;
@@ -215,7 +216,7 @@ public:
     bool modified() const { return modified_; }
     void setModified(bool m = true) { modified_ = m; }
 
-private:
+  private:
     enum class Kind { Layer, Linetype, RegApp, PlotStyle, Viewport, LayerState };
     void indexHandle(Handle h, Kind kind, void* obj);
     void* lookup(Handle h, Kind kind) const;

@@ -33,14 +33,23 @@ bool lexLine(std::string_view line, std::vector<Field>* fields, std::string* err
             if (i >= line.size()) break;
             char e = line[i++];
             switch (e) {
-                case 'n': *out += '\n'; break;
-                case 't': *out += '\t'; break;
-                case '"': *out += '"'; break;
-                case '\\': *out += '\\'; break;
+                case 'n':
+                    *out += '\n';
+                    break;
+                case 't':
+                    *out += '\t';
+                    break;
+                case '"':
+                    *out += '"';
+                    break;
+                case '\\':
+                    *out += '\\';
+                    break;
                 case 'x': {
                     unsigned v = 0;
                     if (i + 2 > line.size() ||
-                        std::from_chars(line.data() + i, line.data() + i + 2, v, 16).ptr != line.data() + i + 2) {
+                        std::from_chars(line.data() + i, line.data() + i + 2, v, 16).ptr !=
+                            line.data() + i + 2) {
                         *error = "bad \\x escape";
                         return false;
                     }
@@ -48,7 +57,9 @@ bool lexLine(std::string_view line, std::vector<Field>* fields, std::string* err
                     i += 2;
                     break;
                 }
-                default: *error = std::string("unknown escape \\") + e; return false;
+                default:
+                    *error = std::string("unknown escape \\") + e;
+                    return false;
             }
         }
         if (i >= line.size()) {
@@ -140,14 +151,14 @@ std::string real(double v) {
 
 /// Reads one file's records into a drawing; each method returns false with `err_` set.
 class Reader {
-public:
+  public:
     explicit Reader(Drawing& d) : d_(d) {}
 
     bool line(const std::vector<Field>& f);
     bool finish();
     const std::string& error() const { return err_; }
 
-private:
+  private:
     enum class Block { None, XData, LayerState };
 
     bool fail(std::string msg) {
@@ -190,11 +201,13 @@ bool Reader::line(const std::vector<Field>& f) {
     if (block_ == Block::XData) {
         if (word == "end") {
             if (xdata_.empty() || xdata_[0].code != 1001 || symbolKey(xdata_[0].text) != symbolKey(xdataApp_))
-                return fail("extended data of \"" + xdataApp_ + "\" must start with 1001 \"" + xdataApp_ + "\"");
+                return fail("extended data of \"" + xdataApp_ + "\" must start with 1001 \"" + xdataApp_ +
+                            "\"");
             lastLayer_->xdata.emplace_back(xdataApp_, std::move(xdata_));
             std::size_t total = 0;
             for (const auto& [app, list] : lastLayer_->xdata) total += xdataBytes(list);
-            if (total > kMaxXDataBytes) return fail("layer \"" + lastLayer_->name + "\" carries too much extended data");
+            if (total > kMaxXDataBytes)
+                return fail("layer \"" + lastLayer_->name + "\" carries too much extended data");
             xdata_.clear();
             block_ = Block::None;
             return true;
@@ -311,7 +324,8 @@ bool Reader::layerFields(const std::vector<Field>& f, std::size_t from, Layer* l
                 layer->props.colorIndex > 255)
                 return fail("bad colour \"" + fld.value + "\"");
         } else if (fld.key == "lineweight") {
-            if (!parseNumber(fld.value, &layer->props.lineWeight)) return fail("bad lineweight \"" + fld.value + "\"");
+            if (!parseNumber(fld.value, &layer->props.lineWeight))
+                return fail("bad lineweight \"" + fld.value + "\"");
         } else if (fld.key == "linetype") {
             if (!handleOf(fld, &h)) return false;
             if (!d_.linetypeByHandle(h)) return fail("linetype " + fld.value + " is not defined above");
@@ -323,15 +337,24 @@ bool Reader::layerFields(const std::vector<Field>& f, std::size_t from, Layer* l
         } else if (fld.key == "flags") {
             for (const std::string& flag : platform::split(fld.value, ',')) {
                 if (flag.empty()) continue;
-                if (flag == "off") layer->props.off = true;
-                else if (flag == "frozen") layer->props.frozen = true;
-                else if (flag == "vpdflt") layer->props.vpdflt = true;
-                else if (flag == "locked") layer->props.locked = true;
-                else if (flag == "noplot") layer->props.plottable = false;
-                else if (flag == "dependent") layer->dependent = true;
-                else if (flag == "resolved") layer->resolved = true;
-                else if (flag == "erased") layer->erased = true;
-                else return fail("unknown layer flag \"" + flag + "\"");
+                if (flag == "off")
+                    layer->props.off = true;
+                else if (flag == "frozen")
+                    layer->props.frozen = true;
+                else if (flag == "vpdflt")
+                    layer->props.vpdflt = true;
+                else if (flag == "locked")
+                    layer->props.locked = true;
+                else if (flag == "noplot")
+                    layer->props.plottable = false;
+                else if (flag == "dependent")
+                    layer->dependent = true;
+                else if (flag == "resolved")
+                    layer->resolved = true;
+                else if (flag == "erased")
+                    layer->erased = true;
+                else
+                    return fail("unknown layer flag \"" + flag + "\"");
             }
         } else {
             return fail("unknown layer field \"" + fld.key + "\"");
@@ -348,7 +371,8 @@ bool Reader::layerRecord(const std::vector<Field>& f) {
     layer.name = f[2].value;
     if (layer.name.empty()) return fail("empty layer name");
     if (!layerFields(f, 3, &layer)) return false;
-    if (!layer.erased && d_.findLayer(layer.name)) return fail("layer \"" + layer.name + "\" is defined twice");
+    if (!layer.erased && d_.findLayer(layer.name))
+        return fail("layer \"" + layer.name + "\" is defined twice");
     lastLayer_ = &d_.addLayer(std::move(layer));
     return true;
 }
@@ -371,12 +395,18 @@ bool Reader::stateLayer(const std::vector<Field>& f) {
         } else if (fld.key == "flags") {
             for (const std::string& flag : platform::split(fld.value, ',')) {
                 if (flag.empty()) continue;
-                if (flag == "off") e.off = true;
-                else if (flag == "frozen") e.frozen = true;
-                else if (flag == "vpdflt") e.vpdflt = true;
-                else if (flag == "locked") e.locked = true;
-                else if (flag == "noplot") e.plottable = false;
-                else return fail("unknown layer state flag \"" + flag + "\"");
+                if (flag == "off")
+                    e.off = true;
+                else if (flag == "frozen")
+                    e.frozen = true;
+                else if (flag == "vpdflt")
+                    e.vpdflt = true;
+                else if (flag == "locked")
+                    e.locked = true;
+                else if (flag == "noplot")
+                    e.plottable = false;
+                else
+                    return fail("unknown layer state flag \"" + flag + "\"");
             }
         } else {
             return fail("unknown layer state field \"" + fld.key + "\"");
@@ -388,7 +418,8 @@ bool Reader::stateLayer(const std::vector<Field>& f) {
 
 bool Reader::xdataItem(const std::vector<Field>& f) {
     int code = 0;
-    if (!parseNumber(f[0].value, &code)) return fail("expected a group code or \"end\", not \"" + f[0].value + "\"");
+    if (!parseNumber(f[0].value, &code))
+        return fail("expected a group code or \"end\", not \"" + f[0].value + "\"");
     XItem item;
     item.code = code;
     switch (xkindOf(code)) {
@@ -399,21 +430,26 @@ bool Reader::xdataItem(const std::vector<Field>& f) {
         case XKind::Point:
             if (f.size() != 4) return fail("group code " + f[0].value + " takes three reals");
             for (int k = 0; k < 3; ++k)
-                if (!parseReal(f[k + 1].value, &item.reals[k])) return fail("bad real \"" + f[k + 1].value + "\"");
+                if (!parseReal(f[k + 1].value, &item.reals[k]))
+                    return fail("bad real \"" + f[k + 1].value + "\"");
             break;
         case XKind::Real:
-            if (f.size() != 2 || !parseReal(f[1].value, &item.reals[0])) return fail("group code " + f[0].value + " takes one real");
+            if (f.size() != 2 || !parseReal(f[1].value, &item.reals[0]))
+                return fail("group code " + f[0].value + " takes one real");
             break;
         case XKind::Int16: {
             std::int16_t v = 0;
-            if (f.size() != 2 || !parseNumber(f[1].value, &v)) return fail("group code 1070 takes a 16-bit integer");
+            if (f.size() != 2 || !parseNumber(f[1].value, &v))
+                return fail("group code 1070 takes a 16-bit integer");
             item.integer = v;
             break;
         }
         case XKind::Int32:
-            if (f.size() != 2 || !parseNumber(f[1].value, &item.integer)) return fail("group code 1071 takes a 32-bit integer");
+            if (f.size() != 2 || !parseNumber(f[1].value, &item.integer))
+                return fail("group code 1071 takes a 32-bit integer");
             break;
-        case XKind::Unknown: return fail("group code " + f[0].value + " is not an extended data code");
+        case XKind::Unknown:
+            return fail("group code " + f[0].value + " is not an extended data code");
     }
     xdata_.push_back(std::move(item));
     return true;
@@ -426,7 +462,8 @@ bool Reader::viewport(const std::vector<Field>& f) {
     vp.handle = h;
     for (std::size_t i = 2; i < f.size(); ++i) {
         if (f[i].key == "number") {
-            if (!parseNumber(f[i].value, &vp.number)) return fail("bad viewport number \"" + f[i].value + "\"");
+            if (!parseNumber(f[i].value, &vp.number))
+                return fail("bad viewport number \"" + f[i].value + "\"");
         } else if (f[i].key == "frozen") {
             for (const std::string& part : platform::split(f[i].value, ',')) {
                 if (part.empty()) continue;
@@ -532,32 +569,43 @@ std::string formatDrawing(const Drawing& d) {
     out << "handseed " << hex(d.handseed()) << "\n";
     for (const auto& [name, value] : d.sysVars()) {
         out << "sysvar " << name << ' ';
-        if (auto* i = std::get_if<std::int32_t>(&value)) out << "int " << *i;
-        else if (auto* r = std::get_if<double>(&value)) out << "real " << real(*r);
-        else out << "str " << quote(std::get<std::string>(value));
+        if (auto* i = std::get_if<std::int32_t>(&value))
+            out << "int " << *i;
+        else if (auto* r = std::get_if<double>(&value))
+            out << "real " << real(*r);
+        else
+            out << "str " << quote(std::get<std::string>(value));
         out << "\n";
     }
     for (const Linetype& lt : d.linetypes())
         out << "linetype " << hex(lt.handle) << ' ' << quote(lt.name) << ' ' << quote(lt.description) << "\n";
-    for (const RegApp& app : d.regApps()) out << "regapp " << hex(app.handle) << ' ' << quote(app.name) << "\n";
+    for (const RegApp& app : d.regApps())
+        out << "regapp " << hex(app.handle) << ' ' << quote(app.name) << "\n";
     for (const PlotStyleName& ps : d.plotStyles())
         out << "plotstyle " << hex(ps.handle) << ' ' << quote(ps.name) << "\n";
     for (const Layer& l : d.layers()) {
         out << "layer " << hex(l.handle) << ' ' << quote(l.name) << " color=" << l.props.colorIndex
             << " linetype=" << hex(l.props.linetype) << " lineweight=" << l.props.lineWeight
-            << " plotstyle=" << hex(l.props.plotStyle) << " flags=" << layerFlags(l.props, l.dependent, l.resolved, l.erased)
-            << "\n";
+            << " plotstyle=" << hex(l.props.plotStyle)
+            << " flags=" << layerFlags(l.props, l.dependent, l.resolved, l.erased) << "\n";
         for (const auto& [app, list] : l.xdata) {
             out << "xdata " << quote(app) << "\n";
             for (const XItem& item : list) {
                 out << item.code;
                 switch (xkindOf(item.code)) {
-                    case XKind::Text: out << ' ' << quote(item.text); break;
-                    case XKind::Point:
-                        out << ' ' << real(item.reals[0]) << ' ' << real(item.reals[1]) << ' ' << real(item.reals[2]);
+                    case XKind::Text:
+                        out << ' ' << quote(item.text);
                         break;
-                    case XKind::Real: out << ' ' << real(item.reals[0]); break;
-                    default: out << ' ' << item.integer; break;
+                    case XKind::Point:
+                        out << ' ' << real(item.reals[0]) << ' ' << real(item.reals[1]) << ' '
+                            << real(item.reals[2]);
+                        break;
+                    case XKind::Real:
+                        out << ' ' << real(item.reals[0]);
+                        break;
+                    default:
+                        out << ' ' << item.integer;
+                        break;
                 }
                 out << "\n";
             }
@@ -567,8 +615,8 @@ std::string formatDrawing(const Drawing& d) {
     for (const Viewport& vp : d.viewports()) {
         std::vector<std::string> frozen;
         for (Handle h : vp.frozenLayers) frozen.push_back(hex(h));
-        out << "viewport " << hex(vp.handle) << " number=" << vp.number << " frozen=" << platform::join(frozen, ",")
-            << "\n";
+        out << "viewport " << hex(vp.handle) << " number=" << vp.number
+            << " frozen=" << platform::join(frozen, ",") << "\n";
     }
     out << "current-layer " << hex(d.currentLayer()) << "\n";
     if (d.currentViewport()) out << "current-viewport " << hex(d.currentViewport()) << "\n";
@@ -582,9 +630,10 @@ std::string formatDrawing(const Drawing& d) {
             p.vpdflt = e.vpdflt;
             p.locked = e.locked;
             p.plottable = e.plottable;
-            out << "layer " << quote(e.layer) << " color=" << e.colorIndex << " linetype=" << quote(e.linetype)
-                << " lineweight=" << e.lineWeight << " plotstyle=" << quote(e.plotStyle)
-                << " flags=" << layerFlags(p, false, false, false) << "\n";
+            out << "layer " << quote(e.layer) << " color=" << e.colorIndex
+                << " linetype=" << quote(e.linetype) << " lineweight=" << e.lineWeight
+                << " plotstyle=" << quote(e.plotStyle) << " flags=" << layerFlags(p, false, false, false)
+                << "\n";
         }
         out << "end\n";
     }

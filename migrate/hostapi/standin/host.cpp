@@ -49,7 +49,9 @@ Host::~Host() {
     g_current = previous_;
 }
 
-Host* Host::current() { return g_current; }
+Host* Host::current() {
+    return g_current;
+}
 
 void Host::print(const std::string& text) {
     if (text.empty()) return;
@@ -104,7 +106,9 @@ void Host::notifyDocument(bool loaded) {
     for (auto& listener : docListeners_) listener(loaded);
 }
 
-void Host::addCommand(const std::string& name, CommandFn fn) { commands_[platform::toUpper(name)] = std::move(fn); }
+void Host::addCommand(const std::string& name, CommandFn fn) {
+    commands_[platform::toUpper(name)] = std::move(fn);
+}
 
 bool Host::runCommand(const std::string& typed) {
     std::string name = platform::toUpper(typed);
@@ -137,7 +141,8 @@ PromptReply Host::prompt(const std::string& promptText) {
             if (!result.ok) return {PromptReply::Error, {}};
             return {PromptReply::Normal, result.value.print(false)};
         }
-        case InputItem::Kind::Text: break;
+        case InputItem::Kind::Text:
+            break;
     }
     print(item.text + "\n");
     if (item.text.empty()) return {PromptReply::None, {}};
@@ -170,7 +175,9 @@ PromptReply Host::promptKeyword(const std::string& promptText, const std::string
     return reply;
 }
 
-morlang::Interpreter::Result Host::evalMorlang(const std::string& text) { return interp_.evalText(text); }
+morlang::Interpreter::Result Host::evalMorlang(const std::string& text) {
+    return interp_.evalText(text);
+}
 
 int Host::runCommandLoop() {
     while (!quit_) {
@@ -196,7 +203,9 @@ int Host::runCommandLoop() {
     return exitCode_;
 }
 
-void Host::addVariable(const std::string& name, HostVariable var) { variables_[platform::toUpper(name)] = std::move(var); }
+void Host::addVariable(const std::string& name, HostVariable var) {
+    variables_[platform::toUpper(name)] = std::move(var);
+}
 
 std::optional<SysValue> Host::getVariable(const std::string& name) const {
     std::string key = platform::toUpper(name);
@@ -220,7 +229,9 @@ std::string Host::setVariable(const std::string& name, const SysValue& value) {
     return {};
 }
 
-void Host::overrideVariable(const std::string& name, const SysValue& value) { overrides_[platform::toUpper(name)] = value; }
+void Host::overrideVariable(const std::string& name, const SysValue& value) {
+    overrides_[platform::toUpper(name)] = value;
+}
 
 std::string Host::findFile(const std::string& name) const {
     if (name.empty()) return {};

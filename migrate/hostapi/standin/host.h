@@ -1,5 +1,5 @@
-// The stand-in host `vexa`: one open drawing, the Morlang interpreter, host commands, system variables and the
-// command stream. Extensions add commands and Morlang functions through addCommand and interpreter().
+// The stand-in host `vexa`: one open drawing, the Morlang interpreter, host commands, system variables and
+// the command stream. Extensions add commands and Morlang functions through addCommand and interpreter().
 #pragma once
 
 #include <functional>
@@ -32,7 +32,7 @@ struct HostVariable {
 };
 
 class Host {
-public:
+  public:
     /// A host with an empty, unnamed drawing.
     Host();
     ~Host();
@@ -118,7 +118,7 @@ public:
     /// True from start (or OPEN) until closeDocument.
     bool documentOpen() const { return documentOpen_; }
 
-private:
+  private:
     void installCommands();
     void installVariables();
     void installFunctions();

@@ -44,7 +44,8 @@ void layerCommand(Host& host) {
     const std::string keywords = "Make Set New ON OFF Color Ltype LWeight Plot Freeze Thaw LOck Unlock";
     while (true) {
         PromptReply opt = host.promptKeyword(
-            "Enter an option [Make/Set/New/ON/OFF/Color/Ltype/LWeight/Plot/Freeze/Thaw/LOck/Unlock]: ", keywords);
+            "Enter an option [Make/Set/New/ON/OFF/Color/Ltype/LWeight/Plot/Freeze/Thaw/LOck/Unlock]: ",
+            keywords);
         if (opt.status != PromptReply::Normal) return;
         const std::string& k = opt.text;
         if (k == "New" || k == "Make") {
@@ -79,8 +80,10 @@ void layerCommand(Host& host) {
             bool freeze = k == "Freeze";
             Handle current = d.currentLayer();
             changeLayers(host, freeze ? "freeze" : "thaw", [&](Layer& l) {
-                if (freeze && l.handle == current) host.print("Cannot freeze the current layer \"" + l.name + "\".\n");
-                else l.props.frozen = freeze;
+                if (freeze && l.handle == current)
+                    host.print("Cannot freeze the current layer \"" + l.name + "\".\n");
+                else
+                    l.props.frozen = freeze;
             });
         } else if (k == "LOck" || k == "Unlock") {
             bool lock = k == "LOck";

@@ -21,10 +21,14 @@ Value toValue(const SysValue& v) {
 
 SysValue toSysValue(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Int: return v.asInt();
-        case Value::Kind::Real: return v.asReal();
-        case Value::Kind::Str: return v.text();
-        default: Interpreter::raise("bad argument type: " + v.print(true));
+        case Value::Kind::Int:
+            return v.asInt();
+        case Value::Kind::Real:
+            return v.asReal();
+        case Value::Kind::Str:
+            return v.text();
+        default:
+            Interpreter::raise("bad argument type: " + v.print(true));
     }
 }
 
@@ -57,7 +61,8 @@ void Host::installFunctions() {
         Interpreter::arity(a, 1, 2);
         const std::string& name = Interpreter::stringArg(a[0]);
         std::string path = findFile(name);
-        if (path.empty() && name.find('.', name.rfind('/') == std::string::npos ? 0 : name.rfind('/')) == std::string::npos)
+        if (path.empty() &&
+            name.find('.', name.rfind('/') == std::string::npos ? 0 : name.rfind('/')) == std::string::npos)
             path = findFile(name + ".lsp");
         std::ifstream file(path, std::ios::binary);
         if (path.empty() || !file) {

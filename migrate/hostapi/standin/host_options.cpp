@@ -12,7 +12,8 @@
 namespace vexa {
 
 std::string usage() {
-    return "usage: vexa [\"drawing\"] [/nologo] [/b \"script\"] [--setvar NAME=VALUE]... [--support FOLDER]...\n"
+    return "usage: vexa [\"drawing\"] [/nologo] [/b \"script\"] [--setvar NAME=VALUE]... [--support "
+           "FOLDER]...\n"
            "            [--load PLUGIN.vxp]...\n"
            "Opens the drawing, runs the script, then reads commands and Morlang expressions from standard\n"
            "input until QUIT or its end.\n";
@@ -48,7 +49,8 @@ bool parseOptions(const std::vector<std::string>& args, Options* o, std::string*
         } else if (a == "--load") {
             if (!value(&v)) return false;
             o->plugins.push_back(v);
-        } else if (!a.empty() && (a[0] == '/' && a.size() > 1 && a.find('/', 1) == std::string::npos && a.size() < 12)) {
+        } else if (!a.empty() &&
+                   (a[0] == '/' && a.size() > 1 && a.find('/', 1) == std::string::npos && a.size() < 12)) {
             *error = "unknown switch " + a;
             return false;
         } else if (a.rfind("--", 0) == 0) {
@@ -92,8 +94,10 @@ void startHost(Host& host, const Options& o, std::istream& in) {
     host.input().pushBorrowedStream(in, "stdin");
     if (!o.script.empty()) {
         auto file = std::make_unique<std::ifstream>(o.script, std::ios::binary);
-        if (*file) host.input().pushStream(std::move(file), o.script);
-        else host.print("Cannot open script file \"" + o.script + "\".\n");
+        if (*file)
+            host.input().pushStream(std::move(file), o.script);
+        else
+            host.print("Cannot open script file \"" + o.script + "\".\n");
     }
 }
 

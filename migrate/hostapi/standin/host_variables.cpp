@@ -24,13 +24,15 @@ void Host::installVariables() {
     addVariable("DWGNAME", {[this] {
                                 if (drawingPath_.empty()) return SysValue(std::string("Drawing1.dwg"));
                                 auto slash = drawingPath_.rfind('/');
-                                return SysValue(slash == std::string::npos ? drawingPath_ : drawingPath_.substr(slash + 1));
+                                return SysValue(slash == std::string::npos ? drawingPath_
+                                                                           : drawingPath_.substr(slash + 1));
                             },
                             nullptr});
     addVariable("DWGPREFIX", {[this] {
                                   auto slash = drawingPath_.rfind('/');
-                                  return SysValue(slash == std::string::npos ? std::string()
-                                                                             : drawingPath_.substr(0, slash + 1));
+                                  return SysValue(slash == std::string::npos
+                                                      ? std::string()
+                                                      : drawingPath_.substr(0, slash + 1));
                               },
                               nullptr});
     addVariable("CLAYER", {[this] {
@@ -47,7 +49,8 @@ void Host::installVariables() {
                                drawing_.setModified();
                                return {};
                            }});
-    for (const char* name : {"CMDECHO", "FILEDIA", "CMDDIA", "EXPERT"}) addVariable(name, intVariable(name[0] == 'E' ? 0 : 1));
+    for (const char* name : {"CMDECHO", "FILEDIA", "CMDDIA", "EXPERT"})
+        addVariable(name, intVariable(name[0] == 'E' ? 0 : 1));
 }
 
 }  // namespace vexa

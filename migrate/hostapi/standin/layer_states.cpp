@@ -12,7 +12,8 @@ Vexa::ErrorStatus checkSymbolName(std::string_view name, bool allowVerticalBar) 
     for (char c : name) {
         unsigned char u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7F) return Vexa::eInvalidSymbolTableName;
-        if (std::string_view("<>/\\\":;?*,=`").find(c) != std::string_view::npos) return Vexa::eInvalidSymbolTableName;
+        if (std::string_view("<>/\\\":;?*,=`").find(c) != std::string_view::npos)
+            return Vexa::eInvalidSymbolTableName;
         if (c == '|' && !allowVerticalBar) return Vexa::eInvalidSymbolTableName;
     }
     return Vexa::eOk;
@@ -85,7 +86,8 @@ std::vector<const LayerState*> sortedLayerStates(const Drawing& d) {
     std::vector<std::pair<std::string, const LayerState*>> keyed;
     keyed.reserve(d.layerStates().size());
     for (const LayerState& s : d.layerStates()) keyed.emplace_back(symbolKey(s.name), &s);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const LayerState*> states;
     states.reserve(keyed.size());
     for (const auto& entry : keyed) states.push_back(entry.second);

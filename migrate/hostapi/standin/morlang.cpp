@@ -13,12 +13,14 @@ constexpr int kMaxDepth = 2000;
 
 /// Restores the values of dynamically bound symbols when a call ends, also when it ends with an error.
 class Bindings {
-public:
+  public:
     explicit Bindings(std::map<std::string, Value>& globals) : globals_(globals) {}
     ~Bindings() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second.isNil()) globals_.erase(it->first);
-            else globals_[it->first] = it->second;
+            if (it->second.isNil())
+                globals_.erase(it->first);
+            else
+                globals_[it->first] = it->second;
         }
     }
     void bind(const std::string& name, Value v) {
@@ -27,7 +29,7 @@ public:
         globals_[name] = std::move(v);
     }
 
-private:
+  private:
     std::map<std::string, Value>& globals_;
     std::vector<std::pair<std::string, Value>> saved_;
 };
@@ -52,11 +54,19 @@ Interpreter::Interpreter() {
     installCoreBuiltins(*this);
 }
 
-void Interpreter::defineBuiltin(const std::string& name, Builtin fn) { builtins_[platform::toUpper(name)] = std::move(fn); }
-bool Interpreter::removeBuiltin(const std::string& name) { return builtins_.erase(platform::toUpper(name)) != 0; }
-bool Interpreter::hasBuiltin(const std::string& name) const { return builtins_.count(platform::toUpper(name)) != 0; }
+void Interpreter::defineBuiltin(const std::string& name, Builtin fn) {
+    builtins_[platform::toUpper(name)] = std::move(fn);
+}
+bool Interpreter::removeBuiltin(const std::string& name) {
+    return builtins_.erase(platform::toUpper(name)) != 0;
+}
+bool Interpreter::hasBuiltin(const std::string& name) const {
+    return builtins_.count(platform::toUpper(name)) != 0;
+}
 
-void Interpreter::raise(std::string message) { throw Error{std::move(message)}; }
+void Interpreter::raise(std::string message) {
+    throw Error{std::move(message)};
+}
 
 void Interpreter::arity(const List& args, std::size_t min, std::size_t max) {
     if (args.size() < min) raise("too few arguments");
@@ -85,8 +95,10 @@ Value Interpreter::global(const std::string& name) const {
 
 void Interpreter::setGlobal(const std::string& name, Value v) {
     std::string key = platform::toUpper(name);
-    if (v.isNil()) globals_.erase(key);
-    else globals_[key] = std::move(v);
+    if (v.isNil())
+        globals_.erase(key);
+    else
+        globals_[key] = std::move(v);
 }
 
 Value Interpreter::eval(const Value& form) {
@@ -100,7 +112,8 @@ Value Interpreter::eval(const Value& form) {
             DepthGuard guard(depth_);
             return evalList(form.items());
         }
-        default: return form;
+        default:
+            return form;
     }
 }
 
@@ -121,7 +134,8 @@ Value Interpreter::call(const Value& fn, const List& args) {
     if (fn.kind() == Value::Kind::Func) return callFunction(*fn.function(), args);
     if (fn.kind() == Value::Kind::Sym) {
         auto g = globals_.find(fn.text());
-        if (g != globals_.end() && g->second.kind() == Value::Kind::Func) return callFunction(*g->second.function(), args);
+        if (g != globals_.end() && g->second.kind() == Value::Kind::Func)
+            return callFunction(*g->second.function(), args);
         auto b = builtins_.find(fn.text());
         if (b != builtins_.end()) {
             Builtin builtin = b->second;  // the call may redefine the table
@@ -159,7 +173,8 @@ Value Interpreter::special(const std::string& name, const List& form, bool* hand
         if (n < 3 || n % 2 == 0) raise("setq takes pairs of a symbol and a value");
         Value v;
         for (std::size_t i = 1; i < n; i += 2) {
-            if (form[i].kind() != Value::Kind::Sym || form[i].isT()) raise("bad argument type: symbolp " + form[i].print(true));
+            if (form[i].kind() != Value::Kind::Sym || form[i].isT())
+                raise("bad argument type: symbolp " + form[i].print(true));
             v = eval(form[i + 1]);
             setGlobal(form[i].text(), v);
         }

@@ -18,7 +18,7 @@ struct Error {
 };
 
 class Interpreter {
-public:
+  public:
     /// A built-in function: receives its evaluated arguments, returns its result, raises Error on misuse.
     using Builtin = std::function<Value(Interpreter&, const List& args)>;
 
@@ -61,7 +61,7 @@ public:
     static double numberArg(const Value& v);
     static std::int32_t intArg(const Value& v);
 
-private:
+  private:
     Value evalList(const List& form);
     Value callFunction(const Function& f, const List& args);
     Value special(const std::string& name, const List& form, bool* handled);

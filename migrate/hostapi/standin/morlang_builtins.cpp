@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "migrate/hostapi/standin/morlang.h"
 #include "migrate/platform/text.h"
@@ -11,7 +12,35 @@ namespace {
 
 using In = Interpreter;
 
-/// Folds numeric arguments, staying integer while every argument is an integer.
+/// Applies `op` from left to right in the type T (one argument: 0 op it, for "-").
+template <typename T>
+T fold(const List& args, char op, T (*get)(const Value&)) {
+    T acc = get(args[0]);
+    if (args.size() == 1 && op == '-') acc = -acc;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        T b = get(args[i]);
+        switch (op) {
+            case '+':
+                acc += b;
+                break;
+            case '-':
+                acc -= b;
+                break;
+            case '*':
+                acc *= b;
+                break;
+            case '/':
+                if (b == 0) In::raise("divide by zero");
+                acc /= b;
+                break;
+        }
+        if constexpr (std::is_integral_v<T>)
+            acc = static_cast<std::int32_t>(acc);  // 32-bit wrap, as the host
+    }
+    return acc;
+}
+
+/// Numeric arguments folded with `op`, staying integer while every argument is an integer.
 Value arith(const List& args, char op) {
     if (args.empty()) return Value::integer(op == '*' ? 1 : 0);
     bool allInt = true;
@@ -20,38 +49,11 @@ Value arith(const List& args, char op) {
         allInt = allInt && a.kind() == Value::Kind::Int;
     }
     if (allInt) {
-        long long acc = args[0].asInt();
-        if (args.size() == 1 && op == '-') acc = -acc;
-        for (std::size_t i = 1; i < args.size(); ++i) {
-            long long b = args[i].asInt();
-            switch (op) {
-                case '+': acc += b; break;
-                case '-': acc -= b; break;
-                case '*': acc *= b; break;
-                case '/':
-                    if (b == 0) In::raise("divide by zero");
-                    acc /= b;
-                    break;
-            }
-            acc = static_cast<std::int32_t>(acc);  // wraps like the host's 32-bit integers
-        }
-        return Value::integer(static_cast<std::int32_t>(acc));
+        auto get = [](const Value& v) -> long long { return v.asInt(); };
+        return Value::integer(static_cast<std::int32_t>(fold<long long>(args, op, get)));
     }
-    double acc = args[0].asReal();
-    if (args.size() == 1 && op == '-') acc = -acc;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        double b = args[i].asReal();
-        switch (op) {
-            case '+': acc += b; break;
-            case '-': acc -= b; break;
-            case '*': acc *= b; break;
-            case '/':
-                if (b == 0) In::raise("divide by zero");
-                acc /= b;
-                break;
-        }
-    }
-    return Value::real(acc);
+    auto get = [](const Value& v) { return v.asReal(); };
+    return Value::real(fold<double>(args, op, get));
 }
 
 /// Compares neighbouring arguments (numbers with numbers, strings with strings).
@@ -108,12 +110,14 @@ void installCoreBuiltins(Interpreter& in) {
     in.defineBuiltin("LIST", [](In&, const List& a) { return Value::list(a); });
     in.defineBuiltin("CAR", [](In&, const List& a) {
         In::arity(a, 1, 1);
-        if (!a[0].isNil() && a[0].kind() != Value::Kind::List) In::raise("bad argument type: consp " + a[0].print(true));
+        if (!a[0].isNil() && a[0].kind() != Value::Kind::List)
+            In::raise("bad argument type: consp " + a[0].print(true));
         return a[0].items().empty() ? Value() : a[0].items().front();
     });
     in.defineBuiltin("CDR", [](In&, const List& a) {
         In::arity(a, 1, 1);
-        if (!a[0].isNil() && a[0].kind() != Value::Kind::List) In::raise("bad argument type: consp " + a[0].print(true));
+        if (!a[0].isNil() && a[0].kind() != Value::Kind::List)
+            In::raise("bad argument type: consp " + a[0].print(true));
         const List& items = a[0].items();
         return items.size() < 2 ? Value() : Value::list(List(items.begin() + 1, items.end()));
     });
@@ -207,14 +211,22 @@ void installCoreBuiltins(Interpreter& in) {
     in.defineBuiltin("TYPE", [](In&, const List& a) {
         In::arity(a, 1, 1);
         switch (a[0].kind()) {
-            case Value::Kind::Nil: return Value();
-            case Value::Kind::Int: return Value::sym("INT");
-            case Value::Kind::Real: return Value::sym("REAL");
-            case Value::Kind::Str: return Value::sym("STR");
-            case Value::Kind::Sym: return Value::sym("SYM");
-            case Value::Kind::List: return Value::sym("LIST");
-            case Value::Kind::Func: return Value::sym("USUBR");
-            case Value::Kind::Object: return Value::sym("VLA-OBJECT");
+            case Value::Kind::Nil:
+                return Value();
+            case Value::Kind::Int:
+                return Value::sym("INT");
+            case Value::Kind::Real:
+                return Value::sym("REAL");
+            case Value::Kind::Str:
+                return Value::sym("STR");
+            case Value::Kind::Sym:
+                return Value::sym("SYM");
+            case Value::Kind::List:
+                return Value::sym("LIST");
+            case Value::Kind::Func:
+                return Value::sym("USUBR");
+            case Value::Kind::Object:
+                return Value::sym("VLA-OBJECT");
         }
         return Value();
     });

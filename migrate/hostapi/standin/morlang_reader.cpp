@@ -8,7 +8,7 @@ namespace vexa::morlang {
 namespace {
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : s_(text) {}
 
     /// Skips blanks and comments; false at the end of the text.
@@ -61,7 +61,7 @@ public:
 
     int line() const { return line_; }
 
-private:
+  private:
     bool fail(std::string* error, const std::string& msg) {
         *error = "line " + std::to_string(line_) + ": " + msg;
         return false;
@@ -79,11 +79,21 @@ private:
             }
             char e = s_[i_++];
             switch (e) {
-                case 'n': text += '\n'; break;
-                case 't': text += '\t'; break;
-                case 'r': text += '\r'; break;
-                case 'e': text += '\x1B'; break;
-                default: text += e; break;  // \" \\ and anything else stand for themselves
+                case 'n':
+                    text += '\n';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 'e':
+                    text += '\x1B';
+                    break;
+                default:
+                    text += e;
+                    break;  // \" \\ and anything else stand for themselves
             }
         }
         if (i_ >= s_.size()) return fail(error, "string without its closing quote");
@@ -96,8 +106,8 @@ private:
         std::size_t start = i_;
         while (i_ < s_.size()) {
             char c = s_[i_];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '"' || c == ';' ||
-                c == '\'')
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(' || c == ')' || c == '"' ||
+                c == ';' || c == '\'')
                 break;
             ++i_;
         }
@@ -109,8 +119,10 @@ private:
         auto [p, ec] = std::from_chars(first, last, n);
         if (ec == std::errc() && p == last && first != last) {
             // Integers beyond 32 bits read as reals, as the host does.
-            if (n >= INT32_MIN && n <= INT32_MAX) *out = Value::integer(static_cast<std::int32_t>(n));
-            else *out = Value::real(static_cast<double>(n));
+            if (n >= INT32_MIN && n <= INT32_MAX)
+                *out = Value::integer(static_cast<std::int32_t>(n));
+            else
+                *out = Value::real(static_cast<double>(n));
             return true;
         }
         if (ec == std::errc::result_out_of_range && p == last) {
@@ -152,8 +164,10 @@ bool isBalanced(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == ';') {

@@ -7,7 +7,9 @@
 
 namespace vexa::morlang {
 
-Value Value::sym(std::string name) { return Value(Data(Sym{platform::toUpper(name)})); }
+Value Value::sym(std::string name) {
+    return Value(Data(Sym{platform::toUpper(name)}));
+}
 
 Value Value::list(List items) {
     if (items.empty()) return nil();
@@ -33,12 +35,23 @@ static std::string quoteString(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out + '"';
@@ -46,8 +59,10 @@ static std::string quoteString(const std::string& s) {
 
 std::string Value::print(bool quoted) const {
     switch (kind()) {
-        case Kind::Nil: return "nil";
-        case Kind::Int: return std::to_string(asInt());
+        case Kind::Nil:
+            return "nil";
+        case Kind::Int:
+            return std::to_string(asInt());
         case Kind::Real: {
             char buf[40];
             std::snprintf(buf, sizeof buf, "%.6g", asReal());
@@ -55,8 +70,10 @@ std::string Value::print(bool quoted) const {
             if (s.find_first_of(".en") == std::string::npos) s += ".0";
             return s;
         }
-        case Kind::Str: return quoted ? quoteString(text()) : text();
-        case Kind::Sym: return text();
+        case Kind::Str:
+            return quoted ? quoteString(text()) : text();
+        case Kind::Sym:
+            return text();
         case Kind::List: {
             std::string out = "(";
             for (std::size_t i = 0; i < items().size(); ++i) {
@@ -65,8 +82,10 @@ std::string Value::print(bool quoted) const {
             }
             return out + ")";
         }
-        case Kind::Func: return "#<USUBR @" + function()->name + ">";
-        case Kind::Object: return object()->describe();
+        case Kind::Func:
+            return "#<USUBR @" + function()->name + ">";
+        case Kind::Object:
+            return object()->describe();
     }
     return {};
 }
@@ -74,14 +93,21 @@ std::string Value::print(bool quoted) const {
 bool Value::operator==(const Value& other) const {
     if (kind() != other.kind()) return false;
     switch (kind()) {
-        case Kind::Nil: return true;
-        case Kind::Int: return asInt() == other.asInt();
-        case Kind::Real: return asReal() == other.asReal();
+        case Kind::Nil:
+            return true;
+        case Kind::Int:
+            return asInt() == other.asInt();
+        case Kind::Real:
+            return asReal() == other.asReal();
         case Kind::Str:
-        case Kind::Sym: return text() == other.text();
-        case Kind::List: return items() == other.items();
-        case Kind::Func: return function() == other.function();
-        case Kind::Object: return object() == other.object();
+        case Kind::Sym:
+            return text() == other.text();
+        case Kind::List:
+            return items() == other.items();
+        case Kind::Func:
+            return function() == other.function();
+        case Kind::Object:
+            return object() == other.object();
     }
     return false;
 }

@@ -24,14 +24,14 @@ struct Function {
 
 /// Base of values that extensions hand to Morlang code (a created component object, for example).
 class Object {
-public:
+  public:
     virtual ~Object() = default;
     /// Text shown when the value is printed, such as "#<VLA-OBJECT trCatch2>".
     virtual std::string describe() const = 0;
 };
 
 class Value {
-public:
+  public:
     enum class Kind { Nil, Int, Real, Str, Sym, List, Func, Object };
 
     Value() = default;
@@ -60,7 +60,9 @@ public:
     const std::string& text() const;
     /// Items of a list; empty for nil.
     const List& items() const;
-    const std::shared_ptr<const Function>& function() const { return std::get<std::shared_ptr<const Function>>(data_); }
+    const std::shared_ptr<const Function>& function() const {
+        return std::get<std::shared_ptr<const Function>>(data_);
+    }
     const std::shared_ptr<Object>& object() const { return std::get<std::shared_ptr<Object>>(data_); }
 
     /// Printed form: `quoted` as prin1 prints (strings in quotes with escapes), else as princ prints.
@@ -69,7 +71,7 @@ public:
     /// Same kind and same contents (lists item by item; objects and functions by identity).
     bool operator==(const Value& other) const;
 
-private:
+  private:
     struct Str {
         std::string s;
     };

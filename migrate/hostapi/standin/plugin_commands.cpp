@@ -57,15 +57,19 @@ void PluginHost::installCommands() {
     host_.addCommand("VXCOMMANDS", [this](Host& host) {
         if (commands_.empty()) host.print("No plug-in commands.\n");
         for (const PluginCommand& c : commands_)
-            host.print(c.group + " " + c.globalName + " " + c.localName + " (" + (c.owner ? c.owner->name : "?") + ")\n");
+            host.print(c.group + " " + c.globalName + " " + c.localName + " (" +
+                       (c.owner ? c.owner->name : "?") + ")\n");
     });
     host_.addCommand("VXMODULES", listModules);
     host_.addCommand("HELP", [this](Host& host) {
         PromptReply name = host.prompt("Command or function: ");
         if (name.status != PromptReply::Normal) return;
         auto it = help_.find(platform::toUpper(name.text));
-        if (it == help_.end()) host.print("No help attached to " + name.text + ".\n");
-        else host.print("Help for " + platform::toUpper(name.text) + ": " + it->second.first + ", topic " + it->second.second + "\n");
+        if (it == help_.end())
+            host.print("No help attached to " + name.text + ".\n");
+        else
+            host.print("Help for " + platform::toUpper(name.text) + ": " + it->second.first + ", topic " +
+                       it->second.second + "\n");
     });
     host_.addCommand("VXFAIL", [this](Host& host) {
         PromptReply point = host.prompt("Host call to fail (* clears): ");

@@ -49,11 +49,14 @@ std::optional<Vexa::ErrorStatus> FaultPlan::trip(const std::string& point) {
 }
 
 PluginHost::PluginHost(Host& host)
-    : host_(host), database_(std::make_unique<StandinDatabase>(host, faults_)), sysRegistry_(makeSystemRegistry(*this)) {
+    : host_(host),
+      database_(std::make_unique<StandinDatabase>(host, faults_)),
+      sysRegistry_(makeSystemRegistry(*this)) {
     previous_ = g_current;
     g_current = this;
     host_.setCommandResolver([this](const std::string& name) { return runCommand(name); });
-    host_.setUnknownCommandResolver([this](const std::string& name) { return demandLoad(name) && runCommand(name); });
+    host_.setUnknownCommandResolver(
+        [this](const std::string& name) { return demandLoad(name) && runCommand(name); });
     host_.addDocumentListener([this](bool loaded) { documentChanged(loaded); });
     installCommands();
 }
@@ -63,9 +66,13 @@ PluginHost::~PluginHost() {
     g_current = previous_;
 }
 
-PluginHost* PluginHost::current() { return g_current; }
+PluginHost* PluginHost::current() {
+    return g_current;
+}
 
-VxRxDictionary* PluginHost::sysRegistry() { return sysRegistry_.get(); }
+VxRxDictionary* PluginHost::sysRegistry() {
+    return sysRegistry_.get();
+}
 
 Application* PluginHost::find(const std::string& name) {
     for (auto& app : apps_)
@@ -147,7 +154,8 @@ void PluginHost::unloadAll() {
 void PluginHost::removeLeftovers(Application& app) {
     for (const PluginCommand& c : commands_)
         if (c.owner == &app)
-            host_.alert(app.name + " left its command " + c.globalName + " (group " + c.group + ") registered; removed");
+            host_.alert(app.name + " left its command " + c.globalName + " (group " + c.group +
+                        ") registered; removed");
     std::erase_if(commands_, [&app](const PluginCommand& c) { return c.owner == &app; });
     for (const auto& [fn, code] : app.functions) {
         host_.alert(app.name + " left its Morlang function " + fn + " defined; removed");
@@ -187,7 +195,8 @@ Vexa::ErrorStatus PluginHost::addCommand(PluginCommand command) {
 }
 
 Vexa::ErrorStatus PluginHost::removeGroup(const std::string& group) {
-    std::size_t removed = std::erase_if(commands_, [&](const PluginCommand& c) { return platform::iequals(c.group, group); });
+    std::size_t removed =
+        std::erase_if(commands_, [&](const PluginCommand& c) { return platform::iequals(c.group, group); });
     return removed ? Vexa::eOk : Vexa::eKeyNotFound;
 }
 
@@ -312,7 +321,9 @@ VxResBuf* toResBuf(const List& values) {
     };
     for (const Value& v : values) {
         switch (v.kind()) {
-            case Value::Kind::Nil: add(VXRTNIL); break;
+            case Value::Kind::Nil:
+                add(VXRTNIL);
+                break;
             case Value::Kind::Int:
                 if (v.asInt() >= -32768 && v.asInt() <= 32767) {
                     if (VxResBuf* rb = add(VXRTSHORT)) rb->resval.rint = static_cast<short>(v.asInt());
@@ -338,7 +349,9 @@ VxResBuf* toResBuf(const List& values) {
                 while (*tail) tail = &(*tail)->rbnext;
                 add(VXRTLE);
                 break;
-            default: add(VXRTNIL); break;
+            default:
+                add(VXRTNIL);
+                break;
         }
     }
     return head;

@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "migrate/hostapi/standin/morlang_value.h"
@@ -48,13 +48,13 @@ struct PluginCommand {
 /// Makes chosen host calls fail, for tests of a plug-in's error paths: `arm("saveLayerState", 2, ...)` makes
 /// the second call from now fail with `status`, once.
 class FaultPlan {
-public:
+  public:
     void arm(const std::string& point, int nth, Vexa::ErrorStatus status);
     void clear() { armed_.clear(); }
     /// Counts a call at `point`; the status it must fail with when this is the armed call.
     std::optional<Vexa::ErrorStatus> trip(const std::string& point);
 
-private:
+  private:
     struct Armed {
         int remaining;
         Vexa::ErrorStatus status;
@@ -63,7 +63,7 @@ private:
 };
 
 class PluginHost {
-public:
+  public:
     /// Adds the plug-in commands (VXLOAD, VXUNLOAD, VXCOMMANDS, VXMODULES, VXFAIL, HELP) and functions
     /// (vxload, vxunload) to the host and serves its plug-in commands and demand loading.
     explicit PluginHost(Host& host);
@@ -117,12 +117,13 @@ public:
     bool unlockApplication(void* appId);
     bool registerMdiAware(void* appId);
 
-private:
+  private:
     bool runCommand(const std::string& name);
     bool demandLoad(const std::string& command);
     std::string locateModule(const std::string& module) const;
     VxRx::AppRetCode send(Application& app, VxRx::AppMsgCode msg);
-    morlang::Value callFunction(Application* app, int code, const std::string& name, const morlang::List& args);
+    morlang::Value callFunction(Application* app, int code, const std::string& name,
+                                const morlang::List& args);
     void removeLeftovers(Application& app);
     void documentChanged(bool loaded);
     void installCommands();

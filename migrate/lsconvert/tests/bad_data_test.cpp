@@ -8,8 +8,6 @@
 namespace lsconvert::testing {
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 /// The line of a host state that describes layer "Walls".
 std::string wallsLine(const vexa::Drawing& d, const std::string& state) {
     std::string lines = stateLines(d, state);
@@ -46,11 +44,14 @@ TEST(LsConvertBadData, EntriesOutOfShapeAreReadAsFarAsTheyGo) {
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=35 plotstyle=\"Thick\" flags=noplot"},
         {"colour out of range", "1000 \"{S\"\n1070 0\n1070 -300\n1000 \"S}\"\n",
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=35 plotstyle=\"Normal\" flags=off"},
-        {"a handle that names nothing", "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"FFFF\"\n",
+        {"a handle that names nothing",
+         "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"FFFF\"\n",
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags="},
-        {"a handle that names a layer", "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"10\"\n",
+        {"a handle that names a layer",
+         "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"10\"\n",
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags="},
-        {"handle text that is no handle", "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"-zz\"\n",
+        {"handle text that is no handle",
+         "1000 \"{S\"\n1070 0\n1070 1\n1000 \"X\"\n1071 -3\n1071 1\n1005 \"-zz\"\n",
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags="},
         {"a second opening inside the entry",
          "1000 \"{S\"\n1070 4\n1000 \"{S\"\n1070 0\n1070 3\n1000 \"S}\"\n",
@@ -58,7 +59,8 @@ TEST(LsConvertBadData, EntriesOutOfShapeAreReadAsFarAsTheyGo) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        const std::string text = drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls, {}, c.items));
+        const std::string text =
+            drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls, {}, c.items));
         auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN");
         EXPECT_EQ(o.run.exitCode, 0) << c.name << o.run.err;
         ASSERT_TRUE(o.drawing) << c.name << o.error;
@@ -77,8 +79,9 @@ TEST(LsConvertBadData, DeletingLeavesAnOpeningWithoutAClosingAndForeignItemsInPl
     EXPECT_EQ(o.run.exitCode, 0) << o.run.err;
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_EQ(stateNames(*o.drawing), (std::vector<std::string>{"S", "T"}));
-    EXPECT_EQ(zep(*o.drawing, "Walls"), (std::vector<std::string>{"1001 \"ZEP\"", "1002 \"{\"", "1000 \"{S\"",
-                                                                  "1070 1", "1010", "1040", "1004 \"FF00\""}));
+    EXPECT_EQ(zep(*o.drawing, "Walls"),
+              (std::vector<std::string>{"1001 \"ZEP\"", "1002 \"{\"", "1000 \"{S\"", "1070 1", "1010", "1040",
+                                        "1004 \"FF00\""}));
 
     // Saving a state appends after whatever the list holds.
     auto saved = runPlugin(dir, text + "layerstates 40\n" + hostState("41", "N", {}), "CONVERTLS\nN\nN");
@@ -102,8 +105,9 @@ TEST(LsConvertBadData, NamesLongerThanTheHostAllowsStopWithAMessage) {
 
     // A host state of the longest name does not fit a layer manager opening: nothing is left half written.
     const std::string longest(255, 'H');
-    const std::string host = drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls) + "layerstates 40\n" +
-                                     hostState("41", longest, {"layer \"Walls\" color=5"}));
+    const std::string host =
+        drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls) + "layerstates 40\n" +
+                hostState("41", longest, {"layer \"Walls\" color=5"}));
     auto back = runPlugin(dir, host, "CONVERTLS\nN\nN");
     ASSERT_TRUE(back.drawing) << back.error;
     EXPECT_TRUE(has(back.run.out, "the state \"" + longest + "\" could not be written")) << back.run.out;

@@ -10,30 +10,26 @@
 namespace lsconvert::testing {
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 bool hasTempState(const vexa::Drawing& d) {
     auto names = stateNames(d);
-    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("TempState_"); });
+    return std::any_of(names.begin(), names.end(),
+                       [](const std::string& n) { return n.starts_with("TempState_"); });
 }
 
 // Four layers with two layer manager states, PLAN and ELEC, that differ from the layers and from each other
 // in every property the layer manager keeps. Layer "Notes" is frozen in the current viewport, "0" is current.
 std::string layers() {
-    return layer("10", "0", "color=7 linetype=16 plotstyle=20",
-                 {Entry{"PLAN", 0, 7, "CONTINUOUS", -3, 1, "20"}, Entry{"ELEC", 2, 4, "HIDDEN", 13, 1, "22"}}) +
+    return layer(
+               "10", "0", "color=7 linetype=16 plotstyle=20",
+               {Entry{"PLAN", 0, 7, "CONTINUOUS", -3, 1, "20"}, Entry{"ELEC", 2, 4, "HIDDEN", 13, 1, "22"}}) +
            layer("11", "Walls", "color=1 linetype=16 lineweight=35 plotstyle=20",
-                 {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"}, Entry{"ELEC", 4, 1, "CONTINUOUS", 35, 1, "20"}}) +
+                 {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"},
+                  Entry{"ELEC", 4, 1, "CONTINUOUS", 35, 1, "20"}}) +
            layer("12", "Doors", "color=2 linetype=17 plotstyle=21 flags=locked",
                  {Entry{"PLAN", 4, 2, "DASHED", -3, 1, "21"}, Entry{"ELEC", 0, -2, "DASHED", 0, 1, "20"}}) +
-           layer("13", "Notes", "color=3 linetype=18 lineweight=0 plotstyle=22 flags=noplot,vpdflt",
-                 {Entry{"PLAN", 7, -3, "HIDDEN", 0, 0, "22"}, Entry{"ELEC", 2, 9, "CONTINUOUS", 211, 1, "21"}});
+           layer(
+               "13", "Notes", "color=3 linetype=18 lineweight=0 plotstyle=22 flags=noplot,vpdflt",
+               {Entry{"PLAN", 7, -3, "HIDDEN", 0, 0, "22"}, Entry{"ELEC", 2, 9, "CONTINUOUS", 211, 1, "21"}});
 }
 
 // The host states that PLAN and ELEC above become.
@@ -41,7 +37,8 @@ const char* kPlanState =
     "layer \"0\" color=7 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags=\n"
     "layer \"Walls\" color=5 linetype=\"DASHED\" lineweight=50 plotstyle=\"Thick\" flags=off,frozen,noplot\n"
     "layer \"Doors\" color=2 linetype=\"DASHED\" lineweight=-3 plotstyle=\"Thick\" flags=locked\n"
-    "layer \"Notes\" color=3 linetype=\"HIDDEN\" lineweight=0 plotstyle=\"Thin\" flags=off,frozen,vpdflt,locked,noplot\n";
+    "layer \"Notes\" color=3 linetype=\"HIDDEN\" lineweight=0 plotstyle=\"Thin\" "
+    "flags=off,frozen,vpdflt,locked,noplot\n";
 const char* kElecState =
     "layer \"0\" color=4 linetype=\"HIDDEN\" lineweight=13 plotstyle=\"Thin\" flags=vpdflt\n"
     "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=35 plotstyle=\"Normal\" flags=locked\n"
@@ -62,12 +59,14 @@ TEST(LsConvertRoundTrip, LayerManagerStatesBecomeHostStatesAndComeBackTheSame) {
 
     vexa::Drawing hostSide;
     std::string out = convertToHost(dir, original, &hostSide);
-    EXPECT_TRUE(has(out, "Converted layer manager state \"PLAN\".\nConverted layer manager state \"ELEC\".")) << out;
+    EXPECT_TRUE(has(out, "Converted layer manager state \"PLAN\".\nConverted layer manager state \"ELEC\"."))
+        << out;
     EXPECT_EQ(stateNames(hostSide), (std::vector<std::string>{"ELEC", "PLAN"}));
     EXPECT_EQ(stateLines(hostSide, "PLAN"), kPlanState);
     EXPECT_EQ(stateLines(hostSide, "ELEC"), kElecState);
     EXPECT_EQ(layerTable(hostSide), table);
-    for (const char* name : {"0", "Walls", "Doors", "Notes"}) EXPECT_TRUE(zep(hostSide, name).empty()) << name;
+    for (const char* name : {"0", "Walls", "Doors", "Notes"})
+        EXPECT_TRUE(zep(hostSide, name).empty()) << name;
 
     auto back = runPlugin(dir, vexa::formatDrawing(hostSide), "CONVERTLS\nY\nY");
     ASSERT_TRUE(back.drawing) << back.error;
@@ -76,14 +75,14 @@ TEST(LsConvertRoundTrip, LayerManagerStatesBecomeHostStatesAndComeBackTheSame) {
     // The writer: ELEC then PLAN (dictionary order); the current layer's mark and, on the layer frozen in
     // the current viewport, its own name.
     EXPECT_EQ(zep(*back.drawing, "Walls"),
-              (std::vector<std::string>{"1001 \"ZEP\"", "1000 \"{ELEC\"", "1070 4", "1070 1", "1000 \"CONTINUOUS\"",
-                                        "1071 35", "1071 1", "1005 \"20\"", "1000 \"ELEC}\"", "1000 \"{PLAN\"",
-                                        "1070 1", "1070 -5", "1000 \"DASHED\"", "1071 50", "1071 0", "1005 \"21\"",
-                                        "1000 \"PLAN}\""}));
+              (std::vector<std::string>{
+                  "1001 \"ZEP\"", "1000 \"{ELEC\"", "1070 4", "1070 1", "1000 \"CONTINUOUS\"", "1071 35",
+                  "1071 1", "1005 \"20\"", "1000 \"ELEC}\"", "1000 \"{PLAN\"", "1070 1", "1070 -5",
+                  "1000 \"DASHED\"", "1071 50", "1071 0", "1005 \"21\"", "1000 \"PLAN}\""}));
     std::vector<std::string> zero = zep(*back.drawing, "0");
     EXPECT_EQ(std::vector<std::string>(zero.begin() + 1, zero.begin() + 9),
-              (std::vector<std::string>{"1000 \"{ELEC\"", "1070 2", "1070 4", "1000 \"HIDDEN\"", "1070 1", "1071 13",
-                                        "1071 1", "1005 \"22\""}));
+              (std::vector<std::string>{"1000 \"{ELEC\"", "1070 2", "1070 4", "1000 \"HIDDEN\"", "1070 1",
+                                        "1071 13", "1071 1", "1005 \"22\""}));
     std::vector<std::string> notes = zep(*back.drawing, "Notes");
     EXPECT_EQ(notes.at(5), "1000 \"Notes\"");
 
@@ -101,10 +100,12 @@ TEST(LsConvertEdges, NothingToConvertChangesNothing) {
         std::string drawingText;
         const char* message;
     } cases[] = {
-        {"CONVERTLMAN\nY\nY", drawing(layer("11", "Walls", "color=1") + "layerstates 40\n" +
-                                      hostState("41", "S", {"layer \"Walls\" color=2 flags="})),
+        {"CONVERTLMAN\nY\nY",
+         drawing(layer("11", "Walls", "color=1") + "layerstates 40\n" +
+                 hostState("41", "S", {"layer \"Walls\" color=2 flags="})),
          "This drawing holds no layer manager states; nothing was converted."},
-        {"CONVERTLS\nY\nY", drawing(layers()), "This drawing holds no named layer states; nothing was converted."},
+        {"CONVERTLS\nY\nY", drawing(layers()),
+         "This drawing holds no named layer states; nothing was converted."},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -117,10 +118,10 @@ TEST(LsConvertEdges, NothingToConvertChangesNothing) {
 
 TEST(LsConvertEdges, MixedCaseNamesAreStoredUpperCasedAndFoundWhateverTheCase) {
     TempDir dir;
-    const std::string text =
-        drawing(layer("11", "Walls", "color=1 linetype=16 plotstyle=20") + "layerstates 40\n" +
-                hostState("41", "MyState",
-                          {"layer \"Walls\" color=3 linetype=\"DASHED\" lineweight=-3 plotstyle=\"Normal\" flags="}));
+    const std::string text = drawing(
+        layer("11", "Walls", "color=1 linetype=16 plotstyle=20") + "layerstates 40\n" +
+        hostState("41", "MyState",
+                  {"layer \"Walls\" color=3 linetype=\"DASHED\" lineweight=-3 plotstyle=\"Normal\" flags="}));
     auto toLman = runPlugin(dir, text, "CONVERTLS\nN\nN");
     ASSERT_TRUE(toLman.drawing) << toLman.error;
     std::vector<std::string> walls = zep(*toLman.drawing, "Walls");
@@ -134,9 +135,10 @@ TEST(LsConvertEdges, MixedCaseNamesAreStoredUpperCasedAndFoundWhateverTheCase) {
     EXPECT_TRUE(has(stateLines(*back.drawing, "MYSTATE"), "color=3 linetype=\"DASHED\"")) << back.run.out;
 
     // Openings and closings match without regard to case.
-    const std::string mixed = drawing(layer("11", "Walls", "color=1 linetype=16 plotstyle=20", {},
-                                            "1000 \"{mYsTaTe\"\n1070 0\n1070 6\n1000 \"CONTINUOUS\"\n1071 -3\n1071 "
-                                            "1\n1005 \"20\"\n1000 \"MyState}\"\n"));
+    const std::string mixed =
+        drawing(layer("11", "Walls", "color=1 linetype=16 plotstyle=20", {},
+                      "1000 \"{mYsTaTe\"\n1070 0\n1070 6\n1000 \"CONTINUOUS\"\n1071 -3\n1071 "
+                      "1\n1005 \"20\"\n1000 \"MyState}\"\n"));
     auto found = runPlugin(dir, mixed, "CONVERTLMAN\nN\nN");
     ASSERT_TRUE(found.drawing) << found.error;
     EXPECT_EQ(stateNames(*found.drawing), (std::vector<std::string>{"mYsTaTe"}));
@@ -145,22 +147,23 @@ TEST(LsConvertEdges, MixedCaseNamesAreStoredUpperCasedAndFoundWhateverTheCase) {
 
 TEST(LsConvertEdges, AnInvalidNameStopsAfterTheEarlierStatesWithTheLayersAsTheyWere) {
     TempDir dir;
-    const std::string text = drawing(
-        layer("10", "0", "color=7") +
-        layer("11", "Walls", "color=1", {Entry{"A", 1, 2}, Entry{"B<AD", 1, 3}, Entry{"C", 0, -4}}));
+    const std::string text =
+        drawing(layer("10", "0", "color=7") +
+                layer("11", "Walls", "color=1", {Entry{"A", 1, 2}, Entry{"B<AD", 1, 3}, Entry{"C", 0, -4}}));
     auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nY");
     ASSERT_TRUE(o.drawing) << o.error;
-    EXPECT_TRUE(has(o.run.out, "Converted layer manager state \"A\".\nConversion stopped: \"B<AD\" is not a valid "
-                               "layer state name."))
+    EXPECT_TRUE(has(o.run.out,
+                    "Converted layer manager state \"A\".\nConversion stopped: \"B<AD\" is not a valid "
+                    "layer state name."))
         << o.run.out;
     EXPECT_EQ(stateNames(*o.drawing), (std::vector<std::string>{"A"}));
     EXPECT_EQ(layerTable(*o.drawing), layerTable(parse(text)));
 }
 
 TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
-    const std::string hostStates =
-        "layerstates 40\n" + hostState("41", "ELEC", {"layer \"Walls\" color=200 flags="}) +
-        hostState("42", "PLAN", {"layer \"Walls\" color=201 flags="});
+    const std::string hostStates = "layerstates 40\n" +
+                                   hostState("41", "ELEC", {"layer \"Walls\" color=200 flags="}) +
+                                   hostState("42", "PLAN", {"layer \"Walls\" color=201 flags="});
     const std::string text = drawing(layers() + hostStates);
     struct Case {
         const char* input;
@@ -191,11 +194,11 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
     std::vector<std::string> walls = zep(*o.drawing, "Walls");
     // The host states name only the colour of Walls (the rest comes from the layer: lineweight -3 is the
     // state's default).
-    EXPECT_EQ(walls, (std::vector<std::string>{"1001 \"ZEP\"", "1000 \"{ELEC\"", "1070 0", "1070 200",
-                                               "1000 \"CONTINUOUS\"", "1071 -3", "1071 1", "1005 \"20\"",
-                                               "1000 \"ELEC}\"", "1000 \"{PLAN\"", "1070 0", "1070 201",
-                                               "1000 \"CONTINUOUS\"", "1071 -3", "1071 1", "1005 \"20\"",
-                                               "1000 \"PLAN}\""}));
+    EXPECT_EQ(walls,
+              (std::vector<std::string>{
+                  "1001 \"ZEP\"", "1000 \"{ELEC\"", "1070 0", "1070 200", "1000 \"CONTINUOUS\"", "1071 -3",
+                  "1071 1", "1005 \"20\"", "1000 \"ELEC}\"", "1000 \"{PLAN\"", "1070 0", "1070 201",
+                  "1000 \"CONTINUOUS\"", "1071 -3", "1071 1", "1005 \"20\"", "1000 \"PLAN}\""}));
 }
 
 TEST(LsConvertEdges, DeletingTheOnlyStateRemovesTheWholeDataAndOthersStayWhole) {
@@ -247,7 +250,8 @@ TEST(LsConvertEdges, TheTemporaryStateNeverTakesTheNameOfAUsersState) {
         if (n == 4242) continue;
         char handle[16];
         std::snprintf(handle, sizeof handle, "%X", 0x1000 + n);
-        states += hostState(handle, "TempState_" + std::to_string(n), {"layer \"0\" color=" + std::to_string(n % 255 + 1)});
+        states += hostState(handle, "TempState_" + std::to_string(n),
+                            {"layer \"0\" color=" + std::to_string(n % 255 + 1)});
     }
     const std::string text = drawing(layer("10", "0", "color=7", {Entry{"PLAN", 0, 3}}) + states);
     TempDir dir;
@@ -264,15 +268,17 @@ TEST(LsConvertEdges, TheTemporaryStateNeverTakesTheNameOfAUsersState) {
                                      hostState("FFFF", "TempState_4242", {"layer \"0\" color=9"}));
     auto refused = runPlugin(dir, full, "CONVERTLMAN\nN\nN");
     ASSERT_TRUE(refused.drawing) << refused.error;
-    EXPECT_TRUE(has(refused.run.out, "The current layer settings could not be saved; nothing was converted."));
+    EXPECT_TRUE(
+        has(refused.run.out, "The current layer settings could not be saved; nothing was converted."));
     EXPECT_TRUE(has(refused.run.err, "!VxLSConvert@301: eDuplicateKey")) << refused.run.err;
     EXPECT_EQ(vexa::formatDrawing(*refused.drawing), vexa::formatDrawing(parse(full)));
 }
 
 TEST(LsConvertEdges, AStateNamingAMissingLinetypeLeavesLinetypesAsTheyAre) {
     TempDir dir;
-    auto o = runPlugin(dir, drawing(layer("11", "Walls", "color=1 linetype=17", {Entry{"PLAN", 0, 3, "GONE"}})),
-                       "CONVERTLMAN\nN\nN");
+    auto o =
+        runPlugin(dir, drawing(layer("11", "Walls", "color=1 linetype=17", {Entry{"PLAN", 0, 3, "GONE"}})),
+                  "CONVERTLMAN\nN\nN");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_EQ(stateLines(*o.drawing, "PLAN"),
               "layer \"Walls\" color=3 linetype=\"DASHED\" lineweight=-3 plotstyle=\"Normal\" flags=\n"
@@ -296,21 +302,40 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
         const char* alert;  // in standard error; empty: none
         std::vector<std::string> states;
     } cases[] = {
-        {"temporary state refused", "VXFAIL saveLayerState 1\n\nCONVERTLMAN\nY\nY",
-         "The current layer settings could not be saved; nothing was converted.", "!VxLSConvert@301: eNotApplicable",
+        {"temporary state refused",
+         "VXFAIL saveLayerState 1\n\nCONVERTLMAN\nY\nY",
+         "The current layer settings could not be saved; nothing was converted.",
+         "!VxLSConvert@301: eNotApplicable",
          {"ARCH", "PLAN"}},
-        {"target state refused", "VXFAIL saveLayerState 2 eOutOfMemory\nCONVERTLMAN\nY\nY",
-         "the state \"PLAN\" could not be written", "!VxLSConvert@332: eOutOfMemory", {"ARCH"}},
-        {"old target kept", "VXFAIL deleteLayerState 1 eLockViolation\nCONVERTLMAN\nY\nY",
-         "the existing state \"PLAN\" could not be removed", "!VxLSConvert@331: eLockViolation", {"ARCH", "PLAN"}},
-        {"layer refused in the apply pass", "VXFAIL openForWrite 3 eWasOpenForWrite\nCONVERTLMAN\nY\nY",
-         "the state \"PLAN\" could not be applied to the layers", "", {"ARCH", "PLAN"}},
-        {"host state refused", "VXFAIL restoreLayerState 1\n\nCONVERTLS\nY\nY",
-         "the state \"ARCH\" could not be applied to the layers", "!VxLSConvert@341: eNotApplicable",
+        {"target state refused",
+         "VXFAIL saveLayerState 2 eOutOfMemory\nCONVERTLMAN\nY\nY",
+         "the state \"PLAN\" could not be written",
+         "!VxLSConvert@332: eOutOfMemory",
+         {"ARCH"}},
+        {"old target kept",
+         "VXFAIL deleteLayerState 1 eLockViolation\nCONVERTLMAN\nY\nY",
+         "the existing state \"PLAN\" could not be removed",
+         "!VxLSConvert@331: eLockViolation",
          {"ARCH", "PLAN"}},
-        {"layer refused in the save pass", "VXFAIL setXData 3 eXdataSizeExceeded\nCONVERTLS\nY\nY",
-         "the state \"ARCH\" could not be written", "", {"ARCH", "PLAN"}},
-        {"cancelled at a question", "CONVERTLMAN\nP\nY\n^C", "Conversion cancelled at state \"PLAN\".", "",
+        {"layer refused in the apply pass",
+         "VXFAIL openForWrite 3 eWasOpenForWrite\nCONVERTLMAN\nY\nY",
+         "the state \"PLAN\" could not be applied to the layers",
+         "",
+         {"ARCH", "PLAN"}},
+        {"host state refused",
+         "VXFAIL restoreLayerState 1\n\nCONVERTLS\nY\nY",
+         "the state \"ARCH\" could not be applied to the layers",
+         "!VxLSConvert@341: eNotApplicable",
+         {"ARCH", "PLAN"}},
+        {"layer refused in the save pass",
+         "VXFAIL setXData 3 eXdataSizeExceeded\nCONVERTLS\nY\nY",
+         "the state \"ARCH\" could not be written",
+         "",
+         {"ARCH", "PLAN"}},
+        {"cancelled at a question",
+         "CONVERTLMAN\nP\nY\n^C",
+         "Conversion cancelled at state \"PLAN\".",
+         "",
          {"ARCH", "PLAN"}},
     };
     for (const Case& c : cases) {
@@ -324,7 +349,8 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
         }
         EXPECT_EQ(layerTable(*o.drawing), layerTable(before)) << c.name;
         EXPECT_EQ(stateNames(*o.drawing), c.states) << c.name;
-        // The layer manager data is as it was: nothing was converted, or the half-written state was taken back.
+        // The layer manager data is as it was: nothing was converted, or the half-written state was taken
+        // back.
         for (const char* layerName : {"0", "Walls", "Doors", "Notes"})
             EXPECT_EQ(zep(*o.drawing, layerName), zep(before, layerName)) << c.name << " " << layerName;
     }
@@ -338,7 +364,8 @@ TEST(LsConvertFailures, ALayerLeftChangedIsAlwaysReported) {
         const char* alert;
     } cases[] = {
         {"VXFAIL restoreLayerState 2\n\nCONVERTLS\nY\nN", "!VxLSConvert@321: eNotApplicable"},
-        {"VXFAIL openForWrite 3\n\nVXFAIL restoreLayerState 1\n\nCONVERTLMAN\nY\nY", "!VxLSConvert@311: eNotApplicable"},
+        {"VXFAIL openForWrite 3\n\nVXFAIL restoreLayerState 1\n\nCONVERTLMAN\nY\nY",
+         "!VxLSConvert@311: eNotApplicable"},
         {"VXFAIL deleteLayerState 1\n\nCONVERTLS\nN\nN", "!VxLSConvert@322: eNotApplicable"},
     };
     for (const Case& c : cases) {

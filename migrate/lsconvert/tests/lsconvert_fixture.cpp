@@ -11,11 +11,11 @@
 namespace lsconvert::testing {
 
 std::string Entry::lines() const {
-    std::string out = "1000 \"{" + state + "\"\n1070 " + std::to_string(flags) + "\n1070 " + std::to_string(color) +
-                      "\n1000 \"" + linetype + "\"\n";
+    std::string out = "1000 \"{" + state + "\"\n1070 " + std::to_string(flags) + "\n1070 " +
+                      std::to_string(color) + "\n1000 \"" + linetype + "\"\n";
     for (const std::string& line : extra) out += line + "\n";
-    out += "1071 " + std::to_string(lineWeight) + "\n1071 " + std::to_string(plottable) + "\n1005 \"" + plotStyle +
-           "\"\n1000 \"" + state + "}\"\n";
+    out += "1071 " + std::to_string(lineWeight) + "\n1071 " + std::to_string(plottable) + "\n1005 \"" +
+           plotStyle + "\"\n1000 \"" + state + "}\"\n";
     return out;
 }
 
@@ -40,7 +40,8 @@ std::string layer(const std::string& handle, const std::string& name, const std:
     return out + raw + "end\n";
 }
 
-std::string hostState(const std::string& handle, const std::string& name, const std::vector<std::string>& layers) {
+std::string hostState(const std::string& handle, const std::string& name,
+                      const std::vector<std::string>& layers) {
     std::string out = "layerstate " + handle + " \"" + name + "\" mask=511\n";
     for (const std::string& l : layers) out += l + "\n";
     return out + "end\n";
@@ -96,13 +97,29 @@ std::vector<std::string> zep(const vexa::Drawing& d, const std::string& layerNam
     if (!list) return items;
     for (const vexa::XItem& item : *list) {
         switch (vexa::xkindOf(item.code)) {
-            case vexa::XKind::Text: items.push_back(std::to_string(item.code) + " \"" + item.text + "\""); break;
+            case vexa::XKind::Text:
+                items.push_back(std::to_string(item.code) + " \"" + item.text + "\"");
+                break;
             case vexa::XKind::Int16:
-            case vexa::XKind::Int32: items.push_back(std::to_string(item.code) + " " + std::to_string(item.integer)); break;
-            default: items.push_back(std::to_string(item.code)); break;
+            case vexa::XKind::Int32:
+                items.push_back(std::to_string(item.code) + " " + std::to_string(item.integer));
+                break;
+            default:
+                items.push_back(std::to_string(item.code));
+                break;
         }
     }
     return items;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
 }
 
 vexa::Drawing parse(const std::string& text) {

@@ -22,7 +22,7 @@ struct Entry {
     std::string linetype = "CONTINUOUS";
     int lineWeight = -3;
     int plottable = 1;
-    std::string plotStyle = "20";  // handle text
+    std::string plotStyle = "20";         // handle text
     std::vector<std::string> extra = {};  // lines put between the linetype and the lineweight items
     std::string lines() const;
 };
@@ -35,7 +35,8 @@ std::string drawing(const std::string& body, const std::string& viewportFrozen =
 std::string layer(const std::string& handle, const std::string& name, const std::string& fields,
                   const std::vector<Entry>& entries = {}, const std::string& raw = "");
 /// A host layer state with one line per layer ("layer "NAME" color=..." in the file's form).
-std::string hostState(const std::string& handle, const std::string& name, const std::vector<std::string>& layers);
+std::string hostState(const std::string& handle, const std::string& name,
+                      const std::vector<std::string>& layers);
 
 struct Outcome {
     RunResult run;
@@ -57,6 +58,10 @@ std::vector<std::string> stateNames(const vexa::Drawing& d);
 std::string stateLines(const vexa::Drawing& d, const std::string& name);
 /// The "ZEP" extended data of a layer in the file's item form ("1000 \"{PLAN\"" ...), empty when none.
 std::vector<std::string> zep(const vexa::Drawing& d, const std::string& layerName);
+/// True when `part` occurs in `text`; how often it occurs.
+bool has(const std::string& text, const std::string& part);
+std::size_t count(const std::string& text, const std::string& part);
+
 /// A drawing read from text (the fixture), for comparisons.
 vexa::Drawing parse(const std::string& text);
 

@@ -18,13 +18,12 @@ const char* kPlanLines[] = {
 
 // Layer manager states PLAN and ELEC; the host already has a state PLAN of its own.
 std::string planDrawing() {
-    return drawing(layer("10", "0", "color=7 linetype=16 plotstyle=20", {Entry{"PLAN", 0, 7}, Entry{"ELEC", 0, 2}}) +
-                   layer("11", "Walls", "color=1 linetype=16 plotstyle=20",
-                         {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"}, Entry{"ELEC", 4, 3}}) +
-                   "layerstates 40\n" + hostState("41", "PLAN", {kPlanLines[0], kPlanLines[1]}));
+    return drawing(
+        layer("10", "0", "color=7 linetype=16 plotstyle=20", {Entry{"PLAN", 0, 7}, Entry{"ELEC", 0, 2}}) +
+        layer("11", "Walls", "color=1 linetype=16 plotstyle=20",
+              {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"}, Entry{"ELEC", 4, 3}}) +
+        "layerstates 40\n" + hostState("41", "PLAN", {kPlanLines[0], kPlanLines[1]}));
 }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(LsConvertEntry, LoadsOnHostRelease1505AndLaterOnly) {
     struct Case {
@@ -33,8 +32,10 @@ TEST(LsConvertEntry, LoadsOnHostRelease1505AndLaterOnly) {
     } cases[] = {{"15.05", true}, {"16.0", true}, {"15.1", true}, {"15.0", false}, {"abc", false}};
     for (const Case& c : cases) {
         TempDir dir;
-        auto o = runPlugin(dir, planDrawing(), "VXCOMMANDS", {"--setvar", std::string("VEXAVER=") + c.version});
-        EXPECT_EQ(has(o.run.out, "VEXA_LSCONVERT CONVERTLMAN CONVERTLMAN"), c.loads) << c.version << o.run.out;
+        auto o =
+            runPlugin(dir, planDrawing(), "VXCOMMANDS", {"--setvar", std::string("VEXAVER=") + c.version});
+        EXPECT_EQ(has(o.run.out, "VEXA_LSCONVERT CONVERTLMAN CONVERTLMAN"), c.loads)
+            << c.version << o.run.out;
         EXPECT_EQ(has(o.run.out, "needs host release 15.05 or later"), !c.loads) << c.version;
         EXPECT_EQ(has(o.run.out, "VxLSConvert.vxp refused to start"), !c.loads) << c.version;
     }
@@ -49,12 +50,14 @@ TEST(LsConvertEntry, FindsItsResourceLibraryBesideItselfOrRefusesSilently) {
     fs::copy_file(vexa::testing::binPath("VxLSConvert.vxp"), dir.file("both/VxLSConvert.vxp"));
     fs::copy_file(vexa::testing::binPath("VxLSConvertRes.dll"), dir.file("both/VxLSConvertRes.dll"));
 
-    auto alone = vexa::testing::runVexa({"--load", dir.file("alone/VxLSConvert.vxp")}, "VXCOMMANDS\n", dir.path());
+    auto alone =
+        vexa::testing::runVexa({"--load", dir.file("alone/VxLSConvert.vxp")}, "VXCOMMANDS\n", dir.path());
     EXPECT_TRUE(has(alone.out, "VxLSConvert.vxp refused to start")) << alone.out;
     EXPECT_TRUE(has(alone.out, "No plug-in commands.")) << alone.out;
     EXPECT_FALSE(has(alone.out, "15.05")) << "no message without the resource library";
 
-    auto both = vexa::testing::runVexa({"--load", dir.file("both/VxLSConvert.vxp")}, "VXCOMMANDS\nVXMODULES\n", dir.path());
+    auto both = vexa::testing::runVexa({"--load", dir.file("both/VxLSConvert.vxp")},
+                                       "VXCOMMANDS\nVXMODULES\n", dir.path());
     EXPECT_TRUE(has(both.out, "VEXA_LSCONVERT CONVERTLS CONVERTLS")) << both.out;
 }
 
@@ -62,10 +65,10 @@ TEST(LsConvertEntry, StartUpQuestionsTakeKeywordsAbbreviationsAndEnterAsPrompt) 
     const std::string original = vexa::formatDrawing(parse(planDrawing()));
     struct Case {
         const char* name;
-        const char* answers;       // after CONVERTLMAN
-        bool changed;              // anything converted at all
-        bool asksPerState;         // the per-state frame was printed
-        bool elecLeftInLman;       // ELEC still in the layer manager data
+        const char* answers;  // after CONVERTLMAN
+        bool changed;         // anything converted at all
+        bool asksPerState;    // the per-state frame was printed
+        bool elecLeftInLman;  // ELEC still in the layer manager data
     } cases[] = {
         {"enter is prompt, then no", "\nN\nN", true, true, true},
         {"p is prompt, then yes", "p\nN\nY", true, true, false},
@@ -78,30 +81,32 @@ TEST(LsConvertEntry, StartUpQuestionsTakeKeywordsAbbreviationsAndEnterAsPrompt) 
         TempDir dir;
         auto o = runPlugin(dir, planDrawing(), std::string("CONVERTLMAN\n") + c.answers);
         ASSERT_TRUE(o.drawing) << c.name << o.error << o.run.out;
-        EXPECT_EQ(has(o.run.out, "Converted layer manager state \"ELEC\"."), c.changed) << c.name << o.run.out;
+        EXPECT_EQ(has(o.run.out, "Converted layer manager state \"ELEC\"."), c.changed)
+            << c.name << o.run.out;
         EXPECT_EQ(has(o.run.out, "(LMAN state \"ELEC\")?"), c.asksPerState) << c.name << o.run.out;
         std::vector<std::string> walls = zep(*o.drawing, "Walls");
-        EXPECT_EQ(std::count(walls.begin(), walls.end(), "1000 \"{ELEC\""), c.elecLeftInLman ? 1 : 0) << c.name;
+        EXPECT_EQ(std::count(walls.begin(), walls.end(), "1000 \"{ELEC\""), c.elecLeftInLman ? 1 : 0)
+            << c.name;
         if (!c.changed) {
             EXPECT_EQ(vexa::formatDrawing(*o.drawing), original) << c.name;
         }
         // The host's own PLAN is never overwritten here (the overwrite answer is No or never given).
-        EXPECT_EQ(stateLines(*o.drawing, "PLAN"), std::string(kPlanLines[0]) + "\n" + kPlanLines[1] + "\n") << c.name;
+        EXPECT_EQ(stateLines(*o.drawing, "PLAN"), std::string(kPlanLines[0]) + "\n" + kPlanLines[1] + "\n")
+            << c.name;
     }
 }
 
 TEST(LsConvertEntry, MorlangFunctionsTakeTheirFlagsFromTAndNeverAsk) {
     const std::string lmanPlanWalls =
-        "layer \"Walls\" color=5 linetype=\"DASHED\" lineweight=50 plotstyle=\"Thick\" flags=off,frozen,noplot";
+        "layer \"Walls\" color=5 linetype=\"DASHED\" lineweight=50 plotstyle=\"Thick\" "
+        "flags=off,frozen,noplot";
     struct Case {
         const char* call;
         bool planOverwritten;
         bool lmanDeleted;
     } cases[] = {
-        {"(QZT-LMAN-CONVERT T nil)", false, true},
-        {"(QZT-LMAN-CONVERT nil T)", true, false},
-        {"(QZT-LMAN-CONVERT)", false, false},
-        {"(QZT-LMAN-CONVERT 'T 1 \"extra\")", false, true},
+        {"(QZT-LMAN-CONVERT T nil)", false, true},   {"(QZT-LMAN-CONVERT nil T)", true, false},
+        {"(QZT-LMAN-CONVERT)", false, false},        {"(QZT-LMAN-CONVERT 'T 1 \"extra\")", false, true},
         {"(qzt-lman-convert \"T\" T)", true, false},
     };
     for (const Case& c : cases) {
@@ -124,8 +129,9 @@ TEST(LsConvertEntry, MorlangFunctionsTakeTheirFlagsFromTAndNeverAsk) {
     auto o = runPlugin(dir, drawing(layer("10", "0", "color=7")), "(QZT-LMAN-CONVERT T T)\n(QZT-LS-CONVERT)");
     EXPECT_TRUE(has(o.run.out, "no layer manager states")) << o.run.out;
     EXPECT_TRUE(has(o.run.out, "no named layer states")) << o.run.out;
-    EXPECT_TRUE(has(o.run.out, "(QZT-LMAN-CONVERT T T)\n\nThis drawing holds no layer manager states; nothing was "
-                               "converted.\nnil\n"))
+    EXPECT_TRUE(has(o.run.out,
+                    "(QZT-LMAN-CONVERT T T)\n\nThis drawing holds no layer manager states; nothing was "
+                    "converted.\nnil\n"))
         << o.run.out;
 }
 
@@ -138,10 +144,9 @@ TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
     EXPECT_EQ(reg.getString(app, "Module"), "VxLSConvert.vxp");
     EXPECT_EQ(reg.getString(app, "Description"), "VexaLSConvert");
     EXPECT_EQ(reg.getValue(app, "LoadReasons"), platform::RegValue::dword(12));
-    EXPECT_EQ(reg.values(app + "\\Commands"),
-              (std::vector<std::pair<std::string, platform::RegValue>>{
-                  {"CONVERTLS", platform::RegValue::str("CONVERTLS")},
-                  {"CONVERTLMAN", platform::RegValue::str("CONVERTLMAN")}}));
+    EXPECT_EQ(reg.values(app + "\\Commands"), (std::vector<std::pair<std::string, platform::RegValue>>{
+                                                  {"CONVERTLS", platform::RegValue::str("CONVERTLS")},
+                                                  {"CONVERTLMAN", platform::RegValue::str("CONVERTLMAN")}}));
 
     // A host that has not loaded the plug-in loads it when one of its commands is typed.
     auto demand = vexa::testing::runVexa({dir.file("in.dwg")}, "CONVERTLMAN\nY\nN\n", dir.path());
@@ -162,8 +167,9 @@ TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
 
 TEST(LsConvertEntry, UnloadingFreesTheResourceLibraryAndRemovesCommandsAndFunctions) {
     TempDir dir;
-    auto o = runPlugin(dir, planDrawing(),
-                       "HELP CONVERTLMAN\nVXMODULES\nVXUNLOAD VxLSConvert.vxp\nVXMODULES\nVXCOMMANDS\n(QZT-LMAN-CONVERT)");
+    auto o = runPlugin(
+        dir, planDrawing(),
+        "HELP CONVERTLMAN\nVXMODULES\nVXUNLOAD VxLSConvert.vxp\nVXMODULES\nVXCOMMANDS\n(QZT-LMAN-CONVERT)");
     EXPECT_TRUE(has(o.run.out, "Help for CONVERTLMAN: VxLSConvert.chm, topic CONVERTLMAN")) << o.run.out;
     EXPECT_TRUE(has(o.run.out, "Modules: VxLSConvert.vxp, VxLSConvertRes.dll\n")) << o.run.out;
     EXPECT_TRUE(has(o.run.out, "Modules: none\n")) << o.run.out;
@@ -175,11 +181,13 @@ TEST(LsConvertEntry, UnloadingFreesTheResourceLibraryAndRemovesCommandsAndFuncti
 TEST(LsConvertEntry, AFunctionTheHostRefusesIsNotCallableAndNothingIsPrinted) {
     TempDir dir;
     dir.write("in.dwg", planDrawing());
-    auto o = vexa::testing::runVexa(
-        {dir.file("in.dwg")},
-        "VXFAIL vxedDefun 2\n\nVXLOAD " + vexa::testing::binPath("VxLSConvert.vxp") + "\n(QZT-LMAN-CONVERT)\n(QZT-LS-CONVERT)\n",
-        dir.path());
-    EXPECT_TRUE(has(o.out, "VXLOAD\nPlug-in file to load: " + vexa::testing::binPath("VxLSConvert.vxp") + "\nCommand: "))
+    auto o =
+        vexa::testing::runVexa({dir.file("in.dwg")},
+                               "VXFAIL vxedDefun 2\n\nVXLOAD " + vexa::testing::binPath("VxLSConvert.vxp") +
+                                   "\n(QZT-LMAN-CONVERT)\n(QZT-LS-CONVERT)\n",
+                               dir.path());
+    EXPECT_TRUE(has(
+        o.out, "VXLOAD\nPlug-in file to load: " + vexa::testing::binPath("VxLSConvert.vxp") + "\nCommand: "))
         << o.out;
     EXPECT_TRUE(has(o.out, "; error: no function definition: QZT-LMAN-CONVERT")) << o.out;
     EXPECT_TRUE(has(o.out, "(QZT-LS-CONVERT)\nT\n")) << o.out;

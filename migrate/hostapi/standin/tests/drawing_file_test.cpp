@@ -25,7 +25,8 @@ const char* kFullDrawing =
     "plotstyle 20 \"Normal\"\n"
     "plotstyle 21 \"Thick\"\n"
     "layer 10 \"0\" color=7 linetype=16 lineweight=-3 plotstyle=20 flags=\n"
-    "layer 11 \"Walls \xC3\xA9\" color=1 linetype=17 lineweight=35 plotstyle=21 flags=off,frozen,vpdflt,locked,noplot\n"
+    "layer 11 \"Walls \xC3\xA9\" color=1 linetype=17 lineweight=35 plotstyle=21 "
+    "flags=off,frozen,vpdflt,locked,noplot\n"
     "xdata \"ZEP\"\n"
     "1001 \"ZEP\"\n"
     "1000 \"{S1\"\n"
@@ -44,7 +45,8 @@ const char* kFullDrawing =
     "layerstates 40\n"
     "layerstate 41 \"Plan\" mask=511\n"
     "layer \"0\" color=7 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags=\n"
-    "layer \"Walls \xC3\xA9\" color=1 linetype=\"DASHED\" lineweight=35 plotstyle=\"Thick\" flags=off,locked\n"
+    "layer \"Walls \xC3\xA9\" color=1 linetype=\"DASHED\" lineweight=35 plotstyle=\"Thick\" "
+    "flags=off,locked\n"
     "end\n";
 
 TEST(DrawingFile, WritesBackWhatItReadByteForByte) {
@@ -98,7 +100,8 @@ TEST(DrawingFile, RefusesBadFilesWithPlaceAndReason) {
          "bad.vxd:6: group code 1070 takes a 16-bit integer"},
         {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n999 1\n",
          "bad.vxd:6: group code 999 is not an extended data code"},
-        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n", "bad.vxd:5: block without its \"end\""},
+        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n",
+         "bad.vxd:5: block without its \"end\""},
         {"xdata \"ZEP\"\n", "bad.vxd:2: extended data without a layer before it"},
         {"current-layer 77\n", "bad.vxd:2: current layer 77 is not a layer"},
         {"viewport 8 frozen=99\n", "bad.vxd:2: frozen layer 99 is not a layer defined above"},

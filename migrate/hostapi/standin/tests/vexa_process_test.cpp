@@ -29,8 +29,8 @@ TEST(VexaProcess, OpensTheDrawingRunsTheScriptThenStandardInput) {
                                 "-LAYER Color 5 Walls Freeze Doors\n"
                                 "\n"
                                 "(setvar \"CLAYER\" \"Walls\")\n");
-    auto r = runVexa({dwg, "/nologo", "/b", scr}, "SAVEAS\n" + dir.file("out.dwg") + "\nQUIT\n(princ \"never\")\n",
-                     dir.path());
+    auto r = runVexa({dwg, "/nologo", "/b", scr},
+                     "SAVEAS\n" + dir.file("out.dwg") + "\nQUIT\n(princ \"never\")\n", dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("opened plan.dwg\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("never"), std::string::npos) << "QUIT ends the command loop";
@@ -57,7 +57,8 @@ TEST(VexaProcess, EndOfInputEndsTheHostAndUnknownCommandsAreReported) {
 TEST(VexaProcess, MorlangCommandFeedsItsArgumentsToCommands) {
     TempDir dir;
     std::string dwg = dir.write("plan.dwg", kPlan);
-    auto r = runVexa({dwg}, "(command \"-LAYER\" \"New\" \"A,B\" \"LOck\" \"A\" \"\" \"SAVE\")\nQUIT\n", dir.path());
+    auto r = runVexa({dwg}, "(command \"-LAYER\" \"New\" \"A,B\" \"LOck\" \"A\" \"\" \"SAVE\")\nQUIT\n",
+                     dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     auto back = loadDrawing(dwg, &error);
@@ -86,11 +87,13 @@ TEST(VexaProcess, ForcedVariablesAndTheSupportPathServeTheScript) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("support"));
     dir.write("support/helper.lsp", "(defun helper () (strcat \"v=\" (getvar \"VEXAVER\")))\n");
-    auto r = runVexa({"--setvar", "VEXAVER=15.0", "--support", dir.file("support")},
-                     "(load \"helper\")\n(princ (helper))\n(findfile \"nothere.lsp\")\n(setvar \"VEXAVER\" \"1\")\n",
-                     dir.path());
+    auto r = runVexa(
+        {"--setvar", "VEXAVER=15.0", "--support", dir.file("support")},
+        "(load \"helper\")\n(princ (helper))\n(findfile \"nothere.lsp\")\n(setvar \"VEXAVER\" \"1\")\n",
+        dir.path());
     EXPECT_NE(r.out.find("v=15.0"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("; error: variable setting rejected: read-only variable VEXAVER"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; error: variable setting rejected: read-only variable VEXAVER"), std::string::npos)
+        << r.out;
 }
 
 }  // namespace

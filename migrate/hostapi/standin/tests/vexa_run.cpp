@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +46,15 @@ std::string readFile(const std::string& path) {
 
 std::string binPath(const std::string& name) {
     const char* dir = std::getenv("KORVEL_BIN_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
+    if (dir && *dir) return std::string(dir) + "/" + name;
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string() + "/" + name;
 }
 
-RunResult runVexa(const std::vector<std::string>& args, const std::string& stdinText, const std::string& workDir,
-                  const std::vector<std::string>& env) {
-    const std::string in = workDir + "/.vexa-stdin", out = workDir + "/.vexa-stdout", err = workDir + "/.vexa-stderr";
+RunResult runVexa(const std::vector<std::string>& args, const std::string& stdinText,
+                  const std::string& workDir, const std::vector<std::string>& env) {
+    const std::string in = workDir + "/.vexa-stdin", out = workDir + "/.vexa-stdout",
+                      err = workDir + "/.vexa-stderr";
     std::ofstream(in, std::ios::binary) << stdinText;
 
     std::vector<std::string> argStore{binPath("vexa")};
@@ -79,6 +84,7 @@ RunResult runVexa(const std::vector<std::string>& args, const std::string& stdin
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     RunResult result;
+    const auto start = std::chrono::steady_clock::now();
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
@@ -86,8 +92,13 @@ RunResult runVexa(const std::vector<std::string>& args, const std::string& stdin
         return result;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.peakMb = usage.ru_maxrss / 1024.0;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = readFile(out);
     result.err = readFile(err);

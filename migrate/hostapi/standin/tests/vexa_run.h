@@ -9,7 +9,7 @@ namespace vexa::testing {
 
 /// A temporary folder removed with everything in it when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -20,7 +20,7 @@ public:
     /// Writes a file in the folder and returns its path.
     std::string write(const std::string& name, const std::string& content) const;
 
-private:
+  private:
     std::string path_;
 };
 
@@ -30,14 +30,17 @@ struct RunResult {
     int exitCode = -1;  // 128 + signal when killed by one
     std::string out;
     std::string err;
+    double seconds = 0;     // wall time
+    double cpuSeconds = 0;  // user and system time of the process
+    double peakMb = 0;      // its largest resident size
 };
 
 /// Runs `vexa` (from KORVEL_BIN_DIR) with `args` in `workDir`, feeding `stdinText` on standard input, with
 /// MIGRATE_REGISTRY and MIGRATE_DESKTOP pointing into `workDir` and `env` ("NAME=VALUE") added.
-RunResult runVexa(const std::vector<std::string>& args, const std::string& stdinText, const std::string& workDir,
-                  const std::vector<std::string>& env = {});
+RunResult runVexa(const std::vector<std::string>& args, const std::string& stdinText,
+                  const std::string& workDir, const std::vector<std::string>& env = {});
 
-/// Path of a built program or library in KORVEL_BIN_DIR.
+/// Path of a built program or library in KORVEL_BIN_DIR, else beside the running program.
 std::string binPath(const std::string& name);
 
 }  // namespace vexa::testing

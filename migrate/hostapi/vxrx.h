@@ -37,6 +37,14 @@ enum DictIterType {
 
 }  // namespace VxRx
 
+/// Version of the plug-in interface. A plug-in reports the version it was built with through its export
+/// vxrxGetApiVersion, which VXRX_DEFINE_API_VERSION defines (once, in one source file of the plug-in).
+constexpr int kVxRxApiVersion = 1600;
+#define VXRX_DEFINE_API_VERSION()         \
+    VXRX_EXPORT int vxrxGetApiVersion() { \
+        return kVxRxApiVersion;           \
+    }
+
 /// The plug-in's entry point: `vxrxEntryPoint(message, applicationHandle)`.
 using VxRxEntryPointFn = VxRx::AppRetCode (*)(VxRx::AppMsgCode, void*);
 /// A command handler.

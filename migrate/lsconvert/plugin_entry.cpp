@@ -235,6 +235,8 @@ void undefineFunctions() {
 }  // namespace
 }  // namespace lsconvert
 
+VXRX_DEFINE_API_VERSION()
+
 VXRX_EXPORT VxRx::AppRetCode vxrxEntryPoint(VxRx::AppMsgCode message, void* appId) {
     switch (message) {
         case VxRx::kInitAppMsg:

@@ -100,9 +100,15 @@ bool PluginHost::load(const std::string& path, std::string* error) {
         return false;
     }
     auto entry = reinterpret_cast<VxRxEntryPointFn>(dlsym(library, "vxrxEntryPoint"));
-    if (!entry) {
+    auto version = reinterpret_cast<int (*)()>(dlsym(library, "vxrxGetApiVersion"));
+    if (!entry || !version) {
         dlclose(library);
-        *error = path + " is not a plug-in (it has no vxrxEntryPoint)";
+        *error = path + " is not a plug-in (it lacks vxrxEntryPoint or vxrxGetApiVersion)";
+        return false;
+    }
+    if (version() != kVxRxApiVersion) {
+        dlclose(library);
+        *error = name + " was built for another version of the plug-in interface";
         return false;
     }
     auto app = std::make_unique<Application>();

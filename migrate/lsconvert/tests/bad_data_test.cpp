@@ -2,6 +2,8 @@
 // handling or a clear message, never a crash, and the layers as they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "migrate/hostapi/standin/drawing_file.h"
 #include "migrate/lsconvert/tests/lsconvert_fixture.h"
 
@@ -68,6 +70,34 @@ TEST(LsConvertBadData, EntriesOutOfShapeAreReadAsFarAsTheyGo) {
         EXPECT_EQ(layerTable(*o.drawing), layerTable(parse(text))) << c.name;
         EXPECT_EQ(zep(*o.drawing, "Walls"), zep(parse(text), "Walls")) << c.name;
     }
+}
+
+TEST(LsConvertBadData, AnItemOfAnyCodeAtAnyPositionIsSurvived) {
+    // One layer per position and code: the entry of state S with that item replaced.
+    const std::vector<std::string> items = {"1070 1", "1070 -4",     "1000 \"DASHED\"", "1071 50",
+                                            "1071 0", "1005 \"21\"", "1000 \"S}\""};
+    const std::vector<std::string> strangers = {"1040 2.5", "1010 1 2 3",  "1004 \"0A\"", "1002 \"}\"",
+                                                "1071 9",   "1070 -32768", "1000 \"\"",   "1005 \"\""};
+    std::string body = layer("10", "0", "color=7");
+    int handle = 0x100;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        for (const std::string& stranger : strangers) {
+            std::string list = "1000 \"{S\"\n";
+            for (std::size_t i = 0; i < items.size(); ++i)
+                list += (i == position ? stranger : items[i]) + "\n";
+            char h[16];
+            std::snprintf(h, sizeof h, "%X", handle++);
+            body += layer(h, std::string("L") + h, kWalls, {}, list);
+        }
+    }
+    const std::string text = drawing(body);
+    TempDir dir;
+    auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN\nCONVERTLS\nN\nY");
+    EXPECT_EQ(o.run.exitCode, 0) << o.run.err;
+    ASSERT_TRUE(o.drawing) << o.error;
+    EXPECT_EQ(count(stateLines(*o.drawing, "S"), "\n"), items.size() * strangers.size() + 1);
+    EXPECT_EQ(layerTable(*o.drawing), layerTable(parse(text)));
+    EXPECT_FALSE(has(o.run.out, "Conversion stopped")) << o.run.out;
 }
 
 TEST(LsConvertBadData, DeletingLeavesAnOpeningWithoutAClosingAndForeignItemsInPlace) {

@@ -161,30 +161,30 @@ wire::Fields DesktopServer::handle(const wire::Fields& r, int fd, bool* queued) 
     if (op == "info") {
         const WindowState& s = w->state;
         return {"ok",
-                s.spec.className,
-                s.spec.caption,
-                wire::num(s.spec.style),
-                s.spec.enabled ? "1" : "0",
-                s.spec.visible ? "1" : "0",
+                s.shape.className,
+                s.shape.caption,
+                wire::num(s.shape.style),
+                s.shape.enabled ? "1" : "0",
+                s.shape.visible ? "1" : "0",
                 s.minimized ? "1" : "0",
                 s.maximized ? "1" : "0",
                 s.topmost ? "1" : "0",
-                wire::num(s.spec.parent),
-                wire::num(s.spec.owner)};
+                wire::num(s.shape.parent),
+                wire::num(s.shape.owner)};
     }
     if (op == "caption" && r.size() == 3) {
-        w->state.spec.caption = r[2];
+        w->state.shape.caption = r[2];
         return {"ok"};
     }
     if (op == "focus") {
-        if (w->state.spec.enabled) focus_ = *h;
+        if (w->state.shape.enabled) focus_ = *h;
         return {"ok", wire::num(focus_)};
     }
     if (op == "show" && r.size() == 3) {
         const auto cmd = wire::parseSnum(r[2]);
         if (!cmd) return {"bad"};
         WindowState& s = w->state;
-        s.spec.visible = *cmd != SW_HIDE;
+        s.shape.visible = *cmd != SW_HIDE;
         switch (*cmd) {
             case SW_SHOWNORMAL:
                 s.minimized = s.maximized = false;
@@ -274,8 +274,8 @@ wire::Fields DesktopServer::runQueued(const wire::Fields& r, WindowHandler& hand
         }
         handler.onKey(ev);
         const auto target = state(ev.target);
-        if (!ev.down && ev.vk == VK_SPACE && target && target->spec.enabled &&
-            iequals(target->spec.className, "BUTTON"))
+        if (!ev.down && ev.vk == VK_SPACE && target && target->shape.enabled &&
+            iequals(target->shape.className, "BUTTON"))
             handler.onButtonClick(ev.target);
         return {"ok"};
     }
@@ -288,15 +288,15 @@ void DesktopServer::post(std::function<void()> task) {
     queueReady_.notify_one();
 }
 
-Hwnd DesktopServer::create(const WindowSpec& spec) {
+Hwnd DesktopServer::create(const WindowShape& shape) {
     std::lock_guard lock(mutex_);
     Window* parent = nullptr;
-    if (spec.parent) {
-        parent = findLocked(spec.parent);
+    if (shape.parent) {
+        parent = findLocked(shape.parent);
         if (!parent) return 0;
     }
     const Hwnd h = makeHwnd(pid_, nextLocal_++);
-    windows_[static_cast<std::uint32_t>(h)] = Window{WindowState{spec}, {}};
+    windows_[static_cast<std::uint32_t>(h)] = Window{WindowState{shape}, {}};
     if (parent) {
         parent->children.push_back(h);
     } else {
@@ -309,11 +309,11 @@ void DesktopServer::destroy(Hwnd h) {
     const auto s = state(h);
     if (!s) return;
     // The foreground passes on first, so that whoever sees the window gone also sees the new foreground.
-    replaceForeground(h, s->spec.owner);
+    replaceForeground(h, s->shape.owner);
     std::lock_guard lock(mutex_);
     Window* w = findLocked(h);
     if (!w) return;
-    if (Window* p = findLocked(w->state.spec.parent)) std::erase(p->children, h);
+    if (Window* p = findLocked(w->state.shape.parent)) std::erase(p->children, h);
     std::erase(topLevel_, h);
     removeLocked(h);
 }
@@ -329,28 +329,28 @@ void DesktopServer::removeLocked(Hwnd h) {
 bool DesktopServer::setCaption(Hwnd h, const std::string& caption) {
     std::lock_guard lock(mutex_);
     Window* w = findLocked(h);
-    if (w) w->state.spec.caption = caption;
+    if (w) w->state.shape.caption = caption;
     return w != nullptr;
 }
 
 bool DesktopServer::setEnabled(Hwnd h, bool enabled) {
     std::lock_guard lock(mutex_);
     Window* w = findLocked(h);
-    if (w) w->state.spec.enabled = enabled;
+    if (w) w->state.shape.enabled = enabled;
     return w != nullptr;
 }
 
 bool DesktopServer::setVisible(Hwnd h, bool visible) {
     std::lock_guard lock(mutex_);
     Window* w = findLocked(h);
-    if (w) w->state.spec.visible = visible;
+    if (w) w->state.shape.visible = visible;
     return w != nullptr;
 }
 
 bool DesktopServer::setFocus(Hwnd h) {
     std::lock_guard lock(mutex_);
     Window* w = findLocked(h);
-    if (!w || !w->state.spec.enabled) return false;
+    if (!w || !w->state.shape.enabled) return false;
     focus_ = h;
     return true;
 }
@@ -379,9 +379,9 @@ std::vector<Hwnd> DesktopServer::topLevel() const {
 }
 
 bool DesktopServer::isDescendantLocked(Hwnd h, Hwnd ancestor) const {
-    for (const Window* w = findLocked(h); w; w = findLocked(w->state.spec.parent)) {
+    for (const Window* w = findLocked(h); w; w = findLocked(w->state.shape.parent)) {
         if (h == ancestor) return true;
-        h = w->state.spec.parent;
+        h = w->state.shape.parent;
     }
     return false;
 }

@@ -25,7 +25,7 @@
 namespace platform::desktop {
 
 /// What a window is created with.
-struct WindowSpec {
+struct WindowShape {
     std::string className;
     std::string caption;
     std::uint32_t style = 0;
@@ -37,7 +37,7 @@ struct WindowSpec {
 
 /// A window as the table holds it.
 struct WindowState {
-    WindowSpec spec;
+    WindowShape shape;
     bool minimized = false;
     bool maximized = false;
     bool topmost = false;
@@ -78,7 +78,7 @@ class DesktopServer {
 
     /// Creates a window, last among its parent's children (a top-level window goes first in desktop
     /// order). 0 when the parent is not a window of this process.
-    Hwnd create(const WindowSpec& spec);
+    Hwnd create(const WindowShape& shape);
     /// Destroys a window and its children. A destroyed foreground window hands the foreground to its owner.
     void destroy(Hwnd h);
     bool setCaption(Hwnd h, const std::string& caption);

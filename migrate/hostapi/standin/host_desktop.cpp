@@ -168,7 +168,7 @@ void HostDesktop::onButtonClick(Hwnd button) {
     OpenDialog* d = dialogOf(button);
     const auto state = server_->state(button);
     if (!d || !state) return;
-    const std::string& caption = state->spec.caption;
+    const std::string& caption = state->shape.caption;
     trace("press " + d->layout.name + " " + caption);
     const auto& closing = d->layout.closingButtons;
     if (std::find(closing.begin(), closing.end(), caption) != closing.end()) closeDialog(*d, caption);
@@ -207,8 +207,8 @@ void HostDesktop::quit() {
 }
 
 HostDesktop::OpenDialog* HostDesktop::dialogOf(Hwnd h) {
-    for (auto s = server_->state(h); s && s->spec.parent; s = server_->state(s->spec.parent))
-        h = s->spec.parent;
+    for (auto s = server_->state(h); s && s->shape.parent; s = server_->state(s->shape.parent))
+        h = s->shape.parent;
     for (OpenDialog* d : dialogs_)
         if (d->window == h) return d;
     return nullptr;
@@ -216,8 +216,8 @@ HostDesktop::OpenDialog* HostDesktop::dialogOf(Hwnd h) {
 
 std::string HostDesktop::roleOf(Hwnd h) {
     if (const OpenDialog* d = dialogOf(h)) return "dialog:" + d->layout.name;
-    for (auto s = server_->state(h); s && s->spec.parent; s = server_->state(s->spec.parent))
-        h = s->spec.parent;
+    for (auto s = server_->state(h); s && s->shape.parent; s = server_->state(s->shape.parent))
+        h = s->shape.parent;
     if (h == mainFrame_) return "main";
     return h == secondFrame_ ? "second" : "other";
 }

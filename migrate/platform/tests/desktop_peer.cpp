@@ -37,7 +37,7 @@ class Peer final : public WindowHandler {
         if (ev.down && ev.ch && ev.target == edit_) append(std::string(1, ev.ch));
     }
     void onButtonClick(Hwnd button) override {
-        s_.setCaption(frame_, "clicked " + s_.state(button)->spec.caption);
+        s_.setCaption(frame_, "clicked " + s_.state(button)->shape.caption);
     }
     void onClose(Hwnd h) override {
         if (h == frame_) running = false;
@@ -45,7 +45,7 @@ class Peer final : public WindowHandler {
     }
 
   private:
-    void append(const std::string& text) { s_.setCaption(edit_, s_.state(edit_)->spec.caption + text); }
+    void append(const std::string& text) { s_.setCaption(edit_, s_.state(edit_)->shape.caption + text); }
 
     DesktopServer& s_;
     Hwnd frame_ = 0, edit_ = 0, dialog_ = 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "migrate/platform/text.h"
+#include "migrate/platform/whole_file.h"
 
 namespace vexa {
 namespace {
@@ -641,19 +642,11 @@ std::string formatDrawing(const Drawing& d) {
 }
 
 std::optional<Drawing> loadDrawing(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A folder opens like a file but cannot be read: it is refused like a missing drawing.
+    std::string text;
+    if (platform::readWholeFile(path, &text) != 0) {
         *error = path + ": cannot open the drawing";
         return std::nullopt;
-    }
-    std::string text;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<std::size_t>(in.gcount()));
     }
     return parseDrawing(text, path, error);
 }

@@ -1,12 +1,11 @@
 // Running a script file to its end from Morlang.
 #include "migrate/hostapi/standin/script_run.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/platform/text.h"
+#include "migrate/platform/whole_file.h"
 
 namespace vexa {
 
@@ -56,10 +55,8 @@ class MarkedScriptStream final : public std::istream {
 };
 
 bool runScriptFile(Host& host, const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) return false;
+    std::string text;
+    if (platform::readWholeFile(path, &text) != 0) return false;
     auto markReached = std::make_shared<bool>(false);
     host.input().pushStream(std::make_unique<MarkedScriptStream>(text, markReached), path);
     while (!host.quitRequested() && !*markReached) {

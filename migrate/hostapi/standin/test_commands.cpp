@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include "migrate/hostapi/standin/host.h"
@@ -55,8 +56,11 @@ void setvarCommand(Host& host) {
 
 void waitCommand(Host& host, HostDesktop* desktop) {
     const PromptReply seconds = host.prompt("Seconds to wait: ");
-    const int ms = static_cast<int>(std::atof(seconds.text.c_str()) * 1000);
-    if (seconds.status != PromptReply::Normal || ms < 0) return;
+    const double wanted = std::atof(seconds.text.c_str()) * 1000;
+    if (seconds.status != PromptReply::Normal || !(wanted >= 0)) return;
+    // Longer than a number of milliseconds holds is as good as for ever.
+    const int ms =
+        wanted < std::numeric_limits<int>::max() ? static_cast<int>(wanted) : std::numeric_limits<int>::max();
     if (desktop) {
         desktop->pumpFor(ms);
     } else {

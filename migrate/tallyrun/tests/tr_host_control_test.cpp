@@ -293,21 +293,30 @@ TEST_F(HostControlTest, VanishedHostGivesFalseAndZeroEverywhere) {
 }
 
 TEST_F(HostControlTest, BadInputReachesTheRunnerAsTheHostsErrors) {
+    // A folder opens like a file but reads as nothing a host can use.
+    fs::create_directory(host.folder() + "Folder.dwg");
+    fs::create_directory(host.folder() + "folder.scr");
     const ProcessId missingDrawing = host.start("", host.folder() + "Missing.dwg");
+    const ProcessId folderDrawing = host.start("", host.folder() + "Folder.dwg");
     const ProcessId missingScript = host.startWithScript(host.folder() + "missing.scr");
+    const ProcessId folderScript = host.startWithScript(host.folder() + "folder.scr");
     const ProcessId unknownCommand = host.start("FROBNICATE\n(car 5)\n");
-    for (ProcessId pid : {missingDrawing, missingScript, unknownCommand})
-        ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    const ProcessId all[] = {missingDrawing, folderDrawing, missingScript, folderScript, unknownCommand};
+    for (ProcessId pid : all) ASSERT_TRUE(host.waitForMessage(pid, "done"));
 
-    const auto& drawing = host.messages(missingDrawing);
-    EXPECT_EQ(drawing[0], HostMessage("open", "Drawing1.dwg"));
-    EXPECT_EQ(drawing[1], HostMessage("*error*", "The drawing could not be opened."));
-    EXPECT_EQ(host.messages(missingScript)[1],
-              HostMessage("*error*", "Cannot read script file: " + host.folder() + "missing.scr"));
+    for (ProcessId pid : {missingDrawing, folderDrawing}) {
+        const auto& drawing = host.messages(pid);
+        EXPECT_EQ(drawing[0], HostMessage("open", "Drawing1.dwg"));
+        EXPECT_EQ(drawing[1], HostMessage("*error*", "The drawing could not be opened."));
+    }
+    for (const auto& [pid, name] :
+         {std::pair{missingScript, "missing.scr"}, std::pair{folderScript, "folder.scr"}})
+        EXPECT_EQ(host.messages(pid)[1],
+                  HostMessage("*error*", "Cannot read script file: " + host.folder() + name));
     const auto& unknown = host.messages(unknownCommand);
     EXPECT_EQ(unknown[1], HostMessage("*error*", "Unknown command \"FROBNICATE\""));
     EXPECT_EQ(unknown[2], HostMessage("*error*", "bad argument type: consp 5"));
-    for (ProcessId pid : {missingDrawing, missingScript, unknownCommand}) EXPECT_TRUE(vexaProcessAlive(pid));
+    for (ProcessId pid : all) EXPECT_TRUE(vexaProcessAlive(pid));
 }
 
 TEST_F(HostControlTest, ProcessNeedsExecutableAndStartFolderAndRunsThere) {

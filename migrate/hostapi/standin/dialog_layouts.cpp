@@ -55,11 +55,16 @@ std::optional<DialogLayout> findDialogLayout(const std::string& name, const std:
         return DialogLayout{"stuck", "Vexa - Busy", {text("Please wait."), button("&Details")}, {}, false};
     }
     if (platform::iequals(name, "closeby") && !argument.empty()) {
-        return DialogLayout{"closeby",
-                            "Vexa - Question",
-                            {text("Press the right button."), button("&Retry"), button(argument)},
-                            {argument},
-                            false};
+        // The usual closing captions, last first, so that the order in which they are tried shows.
+        std::vector<DialogControl> controls{text("Press the right button."), button("&Retry")};
+        bool named = false;
+        for (const char* caption : {"&Yes", "OK", "&Close", "Cancel"}) {
+            const bool isArgument = platform::iequals(caption, argument);
+            named = named || isArgument;
+            controls.push_back(button(isArgument ? argument : caption));
+        }
+        if (!named) controls.push_back(button(argument));
+        return DialogLayout{"closeby", "Vexa - Question", std::move(controls), {argument}, false};
     }
     return std::nullopt;
 }

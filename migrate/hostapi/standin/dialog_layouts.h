@@ -28,7 +28,8 @@ struct DialogLayout {
 /// - "host": the host's own ten-control dialog (two buttons, five static texts, three other controls),
 ///   closed by OK, Cancel or WM_CLOSE;
 /// - "stuck": a dialog that no button and no WM_CLOSE closes;
-/// - "closeby": closed only by the button captioned `argument` (beside a "&Retry" that does nothing).
+/// - "closeby": closed only by the button captioned `argument`, beside "&Retry", "&Yes", "OK", "&Close" and
+///   "Cancel" buttons that do nothing (the one of these equal to `argument` without regard to case is it).
 /// nullopt for an unknown name, or "closeby" without an argument.
 std::optional<DialogLayout> findDialogLayout(const std::string& name, const std::string& argument,
                                              const std::string& drawingName);

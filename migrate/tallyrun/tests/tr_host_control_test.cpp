@@ -91,6 +91,29 @@ TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
     EXPECT_TRUE(BnsWnd::isEnabled(main));
     EXPECT_EQ(vexaActiveWindow(pid), vexaCommandWindow(pid));
     EXPECT_EQ(BnsWnd::childByCaption(main, "COMMAND LINE"), vexaCommandWindow(pid));
+
+    // The closed dialog's handle now names no window of the living host.
+    EXPECT_FALSE(BnsWnd::isWindow(dialog));
+    EXPECT_FALSE(isDialog(dialog));
+    EXPECT_EQ(BnsWnd::windowProcess(dialog), 0);
+    EXPECT_FALSE(BnsWnd::closeWindow(dialog));
+    EXPECT_FALSE(BnsWnd::isResponsive(dialog, t));
+    EXPECT_EQ(trGetDialogStrings(dialog), "");
+}
+
+TEST(HostKeyNames, AreReplacedByTheirCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"{BACKSPACE}{BACKSPACE}", "\b\b"},
+        {"{ESC}{ESC}{ESC}", "\x1b\x1b\x1b"},
+        {"(qzt-tr-isaidquit){ENTER}", "(qzt-tr-isaidquit)\r"},
+        {"a{ESC}b{ENTER}c",
+         "a\x1b"
+         "b\rc"},
+        {"{{ENTER}}", "{\r}"},
+        {"{ENTER", "{ENTER"},
+        {"", ""},
+    };
+    for (const auto& [text, typed] : cases) EXPECT_EQ(expandKeyNames(text), typed) << text;
 }
 
 TEST_F(HostControlTest, WindowToolkitChangesShowStateTopmostAndCaption) {
@@ -130,10 +153,12 @@ TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
     ASSERT_TRUE(vexaSendKeys(pid, "TESTDIALOG seven\r", true, t));
     ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
     ASSERT_TRUE(vexaSendKeys(pid, "Ab", false, t));
+    ASSERT_TRUE(vexaSendKeys(pid, "c", true, t));  // direct text too
     trace = host.traceText();
     EXPECT_EQ(countLines(trace, "copydata "), static_cast<int>(typed.size() + 17));
     EXPECT_EQ(countLines(trace, "key dialog:seven 65 65"), 1);  // 'A' with SHIFT held
     EXPECT_EQ(countLines(trace, "key dialog:seven 66 98"), 1);
+    EXPECT_EQ(countLines(trace, "key dialog:seven 67 99"), 1);
 }
 
 struct DismissCase {
@@ -172,12 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
         DismissCase{"SevenByFourthThenFirst", "TESTDIALOG seven\n", false,
                     "press seven &Remember this choice\npress seven &Continue\n", true},
         DismissCase{"ThreeBySecond", "TESTDIALOG three\n", false, "press three &No\n", true},
+        // Its buttons stand "&Yes", "OK", "&Close", "Cancel": they are tried the other way round.
         DismissCase{"ClosedOnlyByCancel", "TESTDIALOG closeby cancel\n", false, "press closeby cancel\n",
                     true},
-        DismissCase{"ClosedOnlyByClose", "TESTDIALOG closeby &close\n", false, "press closeby &close\n",
+        DismissCase{"ClosedOnlyByClose", "TESTDIALOG closeby &close\n", false,
+                    "press closeby Cancel\npress closeby &close\n", true},
+        DismissCase{"ClosedOnlyByOk", "TESTDIALOG closeby ok\n", false,
+                    "press closeby Cancel\npress closeby &Close\npress closeby ok\n", true},
+        DismissCase{"ClosedOnlyByYes", "TESTDIALOG closeby &yes\n", false,
+                    "press closeby Cancel\npress closeby &Close\npress closeby OK\npress closeby &yes\n",
                     true},
-        DismissCase{"ClosedOnlyByOk", "TESTDIALOG closeby ok\n", false, "press closeby ok\n", true},
-        DismissCase{"ClosedOnlyByYes", "TESTDIALOG closeby &yes\n", false, "press closeby &yes\n", true},
         DismissCase{"HostDialogLeftAloneWhenAsked", "TESTDIALOG host\n", true, "", false},
         DismissCase{"HostDialogClosedOtherwise", "TESTDIALOG host\n", false, "", true},
         DismissCase{"NoButtonClosesIt", "TESTDIALOG stuck\n", false, "", false}),
@@ -206,7 +235,8 @@ TEST_F(HostControlTest, DialogStringsListCaptionStaticTextsThenButtons) {
 struct ShutdownCase {
     const char* name;
     const char* script;
-    const char* traceLine;  // a line the host's trace must show
+    const char* traceLines;  // lines the host's trace must show, in this order
+    bool terminated;         // ended only by termination after the ladder's limit
 };
 
 void PrintTo(const ShutdownCase& c, std::ostream* os) {
@@ -229,24 +259,55 @@ TEST_P(ShutdownTest, HostEndsAndLeavesNothingBehind) {
         ASSERT_TRUE(host.waitForMessage(pid, "done"));
     }
 
-    EXPECT_TRUE(vexaShutdown(pid, t));
+    // Termination waits for the ladder's limit; a host that ends by itself does so well before it.
+    HostTimings limits = t;
+    limits.ladderLimitMs = c.terminated ? 1500 : 30000;
+    const std::int64_t start = platform::clock().nowMs();
+    EXPECT_TRUE(vexaShutdown(pid, limits));
+    const std::int64_t took = platform::clock().nowMs() - start;
+    if (c.terminated) {
+        EXPECT_GE(took, limits.ladderLimitMs);
+    } else {
+        EXPECT_LT(took, limits.ladderLimitMs);
+    }
     EXPECT_FALSE(vexaProcessAlive(pid));
     EXPECT_FALSE(fs::exists(platform::desktop::socketPath(pid)));
-    EXPECT_NE(host.traceText().find(c.traceLine), std::string::npos) << host.traceText();
+    EXPECT_NE(host.traceText().find(c.traceLines), std::string::npos) << host.traceText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Hosts, ShutdownTest,
-    ::testing::Values(ShutdownCase{"IdleByClose", "SETVAR CLAYER 0\n", "close main\n"},
+    ::testing::Values(ShutdownCase{"IdleByClose", "SETVAR CLAYER 0\n", "close main\n", false},
                       ShutdownCase{"ChangedDrawingAnswersSaveQuestionWithNo", "-LAYER NEW Doors\n\n",
-                                   "dialog three closed by &No\n"},
+                                   "dialog three closed by &No\n", false},
                       ShutdownCase{"IgnoringCloseByQuitFunction", "TESTIGNORECLOSE\n",
-                                   // ")" typed as direct text, then Enter: the ladder's last step
-                                   "copydata main 1 41\ncopydata main 1 13\n"},
+                                   // The whole ladder: two backspaces, three ESC, WM_CLOSE, three ESC, then
+                                   // "(qzt-tr-isaidquit)" as direct text ("(" is 40, ")" 41) and Enter.
+                                   "close main\n"
+                                   "key main 8 8\nkey main 8 8\n"
+                                   "key main 27 27\nkey main 27 27\nkey main 27 27\n"
+                                   "close main\n"
+                                   "key main 27 27\nkey main 27 27\nkey main 27 27\n"
+                                   "copydata main 1 40\n",
+                                   false},
                       ShutdownCase{"DialogNoButtonClosesByTermination", "TESTDIALOG stuck\n",
-                                   "close dialog:stuck\n"},
-                      ShutdownCase{"HungByTermination", "TESTHANG\n", "hang\n"}),
+                                   "close dialog:stuck\n", true},
+                      ShutdownCase{"HungByTermination", "TESTHANG\n", "hang\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HostControlTest, ShutdownOfAHungHostClosesAVexaDialogAnywhereOnTheDesktop) {
+    const ProcessId hung = host.start("TESTHANG\n");
+    const ProcessId other = host.start("TESTDIALOG three\n");
+    ASSERT_NE(StandinHost::waitForDialog(other), 0u);
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return host.traceText().find("hang\n") != std::string::npos; }));
+
+    EXPECT_TRUE(vexaShutdown(hung, t));
+    // The other host's dialog, captioned "Vexa", got the WM_CLOSE meant for the hung host's.
+    EXPECT_NE(host.traceText().find("close dialog:three\ndialog three closed by \n"), std::string::npos)
+        << host.traceText();
+    EXPECT_EQ(vexaDialog(other), 0u);
+    EXPECT_TRUE(vexaProcessAlive(other));
+}
 
 TEST_F(HostControlTest, VanishedHostGivesFalseAndZeroEverywhere) {
     const ProcessId pid = host.start("TESTDIALOG seven\n");

@@ -46,7 +46,7 @@ class DesktopTest : public ::testing::Test {
         fs::remove_all(dir_);
     }
 
-    /// Starts a peer and waits until it serves its two top-level windows.
+    /// Starts a peer and waits until it serves all its windows (the dialog's button is made last).
     pid_t startPeer(const char* option = nullptr) {
         const std::string program = std::string(std::getenv("KORVEL_BIN_DIR")) + "/desktop_peer";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -55,32 +55,36 @@ class DesktopTest : public ::testing::Test {
         pid_t pid = 0;
         EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
         peers_.push_back(pid);
-        for (int i = 0; i < 500 && topLevelWindows(pid).size() < 2; ++i)
+        for (int i = 0; i < 500 && windowsOf(pid).button == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(topLevelWindows(pid).size(), 2u);
         return pid;
     }
 
-    /// The peer's windows: frame, edit field, dialog, dialog button.
+    /// The peer's windows: frame, edit field, dialog, dialog button; 0 for those not (yet) found.
     struct PeerWindows {
         Hwnd frame = 0, edit = 0, dialog = 0, button = 0;
     };
+    static bool isClass(Hwnd h, const char* name) {
+        const auto info = windowInfo(h);
+        return info && info->className == name;
+    }
     PeerWindows windowsOf(pid_t pid) {
         PeerWindows w;
         for (Hwnd h : topLevelWindows(pid)) {
-            const auto info = windowInfo(h);
-            if (info->className == "PeerFrame") w.frame = h;
-            if (info->className == "#32770") w.dialog = h;
+            if (isClass(h, "PeerFrame")) w.frame = h;
+            if (isClass(h, "#32770")) w.dialog = h;
         }
         for (const auto& c : childWindows(w.frame))
-            if (windowInfo(c.handle)->className == "Edit") w.edit = c.handle;
+            if (isClass(c.handle, "Edit")) w.edit = c.handle;
         for (const auto& c : childWindows(w.dialog))
-            if (windowInfo(c.handle)->className == "Button") w.button = c.handle;
+            if (isClass(c.handle, "Button")) w.button = c.handle;
         return w;
     }
 
+    /// Waits until the peer has ended and reaps it; a loaded machine may take a few seconds.
     bool waitGone(pid_t pid) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             if (::waitpid(pid, nullptr, WNOHANG) == pid) {
                 std::erase(peers_, pid);
                 return true;
@@ -160,8 +164,10 @@ TEST_F(DesktopTest, PostedCloseDestroysDialogAndEndsOwner) {
     const PeerWindows w = windowsOf(pid);
     ASSERT_TRUE(recordForeground(w.dialog));
     EXPECT_TRUE(postClose(w.dialog));
-    for (int i = 0; i < 200 && windowInfo(w.dialog); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Gone is told by an answered list without it: a request not answered in time also gives no window.
+    const auto dialogGone = [&] { return topLevelWindows(pid) == std::vector<Hwnd>{w.frame}; };
+    for (int i = 0; i < 1000 && !dialogGone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(dialogGone());
     EXPECT_FALSE(windowInfo(w.dialog));
     // The foreground passes from the destroyed dialog to its owner.
     EXPECT_EQ(foregroundWindow(), w.frame);

@@ -8,6 +8,7 @@
 #include "migrate/tallyrun/tests/tr_run_fixture.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_messages.h"
+#include "migrate/tallyrun/tr_start_script.h"
 
 namespace tallyrun {
 namespace {
@@ -24,7 +25,13 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
     host.logOn();
-    run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}));
+    std::string startScript;
+    run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}), [&] {
+        if (startScript.empty()) startScript = host.read(TmpScrFilename());
+    });
+    // The start-up script: exactly two lines.
+    EXPECT_EQ(startScript, "(load \"" + host.folder() + "vexa/Support/tallyrun.lsp\")\r\n(qzt-script-run \"" +
+                               folder + "Script.scr\" T)\r\n");
     EXPECT_TRUE(view.ended);
     EXPECT_FALSE(runState().running);
     EXPECT_EQ(statuses(),

@@ -25,13 +25,12 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
     host.logOn();
-    std::string startScript;
-    run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}), [&] {
-        if (startScript.empty()) startScript = host.read(TmpScrFilename());
-    });
+    run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}));
     // The start-up script: exactly two lines.
-    EXPECT_EQ(startScript, "(load \"" + host.folder() + "vexa/Support/tallyrun.lsp\")\r\n(qzt-script-run \"" +
-                               folder + "Script.scr\" T)\r\n");
+    ASSERT_EQ(view.startScripts.size(), 3u);
+    EXPECT_EQ(view.startScripts[0], "(load \"" + host.folder() +
+                                        "vexa/Support/tallyrun.lsp\")\r\n(qzt-script-run \"" + folder +
+                                        "Script.scr\" T)\r\n");
     EXPECT_TRUE(view.ended);
     EXPECT_FALSE(runState().running);
     EXPECT_EQ(statuses(),

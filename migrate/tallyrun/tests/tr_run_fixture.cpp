@@ -18,7 +18,10 @@ namespace tallyrun::testing {
 void RecordingView::refresh(const trRunFields& f) {
     fields = f;
     const ProcessId pid = std::atoi(f.trVexaProcID.c_str());
-    if (pid != 0 && (hosts.empty() || hosts.back() != pid)) hosts.push_back(pid);
+    if (pid != 0 && (hosts.empty() || hosts.back() != pid)) {
+        hosts.push_back(pid);
+        startScripts.push_back(StandinHost::read(TmpScrFilename()));
+    }
 }
 
 trRunTimings shortRunTimings() {

@@ -18,7 +18,8 @@
 
 namespace tallyrun::testing {
 
-/// The run window as a record: the last fields shown, every host process id shown, whether the run ended.
+/// The run window as a record: the last fields shown, every host process id shown with the start-up script as
+/// it was when the host was started, whether the run ended.
 class RecordingView final : public trRunView {
   public:
     void refresh(const trRunFields& f) override;
@@ -29,6 +30,7 @@ class RecordingView final : public trRunView {
 
     trRunFields fields;
     std::vector<ProcessId> hosts;
+    std::vector<std::string> startScripts;
     bool ended = false;
 };
 

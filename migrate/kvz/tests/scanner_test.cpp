@@ -83,8 +83,8 @@ std::string randomSource(std::mt19937& rng, int lines) {
         "(foo)",
         "FOO",
         "foo",
-        "(vl-x)",
-        "(VLA-Y-",
+        "(vx-x)",
+        "(VXA-Y-",
         "x1",
         "12",
         "$",
@@ -119,7 +119,7 @@ TEST_F(ScannerAgreementTest, StopsEqualTheInteractiveSearchOnGeneratedSources) {
         "1|foo\\)?$|Foo at end|d\n"               // literal, anchored at the line end
         "1|^\\s*\\(\\w|Line start|d\n"            // no literal: whole-file search
         "1|[a-z]-$|Dash end|d\n"                  // no literal, anchored at the end
-        "1|(?<=\\()vl|After paren|d\n"            // lookbehind: every line
+        "1|(?<=\\()vx|After paren|d\n"            // lookbehind: every line
         "1|\\(command\\s+\"_?plot|Plot|d\n"       // several required texts
         "0|bar|Off|d\n"
         "1|b.r|Bar|d\n"  // a dot must not cross a lone CR

@@ -65,10 +65,10 @@ inline const std::vector<SearchCase>& searchCases() {
          std::string("a\0b(x \xff\xfe b(x\n", 13) + "\xc3(\x80 b(X\n",
          {"0:2:3:B", "0:9:3:B", "1:4:3:B"}},
         {"several rules and lines",
-         "1|\\(vl[a-z]+-|V|d\n1|\\(command\\s+\"_?plot|P|d\n1|\\(setq\\s+(\\w+)\\s+\\1\\b|S|d\n",
-         "(defun c:x ()\n  (setq a a) ; (setq b b)\n  (command \"_plot\") (vlax-foo)\n  ;(vlr-x)\n  "
-         "\"(vlr-y\"\n)\n",
-         {"1:2:9:S", "2:20:6:V", "4:3:5:V"}},
+         "1|\\(vx-[a-z]+-|V|d\n1|\\(command\\s+\"_?plot|P|d\n1|\\(setq\\s+(\\w+)\\s+\\1\\b|S|d\n",
+         "(defun c:x ()\n  (setq a a) ; (setq b b)\n  (command \"_plot\") (vx-doc-open)\n  ;(vx-ent-x)\n  "
+         "\"(vx-ent-y\"\n)\n",
+         {"1:2:9:S", "2:20:8:V", "4:3:8:V"}},
     };
     return cases;
 }

@@ -20,7 +20,7 @@ const std::string kProtected = "; Vexa PROTECTED LISP file\n\x01\x02\x03";
 const char* kProtectedMessage =
     "One or more protected Morlang files were selected.\nThey have been excluded from the list.";
 
-class IntakeTest : public AnalyzerTest {
+class KvzIntakeTest : public AnalyzerTest {
   protected:
     void SetUp() override {
         AnalyzerTest::SetUp();
@@ -32,7 +32,7 @@ class IntakeTest : public AnalyzerTest {
     }
 };
 
-TEST_F(IntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByTheirRealNames) {
+TEST_F(KvzIntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByTheirRealNames) {
     source("Tree/A.LSP", "(a)\n");
     source("Tree/sub/deeper/Menu.Mnl", "(m)\n");
     source("Tree/sub/helplsp", "(h)\n");
@@ -64,7 +64,7 @@ TEST_F(IntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByThei
     EXPECT_TRUE(messageTexts().empty());
 }
 
-TEST_F(IntakeTest, OpenFileLeavesOutProtectedAndEmptyFilesWithOneMessage) {
+TEST_F(KvzIntakeTest, OpenFileLeavesOutProtectedAndEmptyFilesWithOneMessage) {
     const std::string b = source("b.lsp", "(b)\n"), a = source("A.lsp", "(a)\n");
     const std::string p = source("p.lsp", kProtected), e = source("e.lsp", "");
     open({b, p, a, e});
@@ -83,7 +83,7 @@ TEST_F(IntakeTest, OpenFileLeavesOutProtectedAndEmptyFilesWithOneMessage) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{kProtectedMessage});
 }
 
-TEST_F(IntakeTest, WhenEveryChosenFileIsLeftOutNothingIsLoaded) {
+TEST_F(KvzIntakeTest, WhenEveryChosenFileIsLeftOutNothingIsLoaded) {
     open({source("a.lsp", "(a)\n")});
     open({source("p.lsp", kProtected)});
     EXPECT_TRUE(view.fileList.empty());
@@ -97,7 +97,7 @@ TEST_F(IntakeTest, WhenEveryChosenFileIsLeftOutNothingIsLoaded) {
     EXPECT_EQ(view.title, "");
 }
 
-TEST_F(IntakeTest, FolderWithoutSourcesSaysSoAndKeepsTheList) {
+TEST_F(KvzIntakeTest, FolderWithoutSourcesSaysSoAndKeepsTheList) {
     open({source("a.lsp", "(a)\n")});
     source("empty/readme.txt", "x");
     openFolder(dir.file("empty"));
@@ -108,7 +108,7 @@ TEST_F(IntakeTest, FolderWithoutSourcesSaysSoAndKeepsTheList) {
     EXPECT_FALSE(view.isEnabled(Control::Save));
 }
 
-TEST_F(IntakeTest, ReadOnlyFileAndFolderLoadWithTheirMessages) {
+TEST_F(KvzIntakeTest, ReadOnlyFileAndFolderLoadWithTheirMessages) {
     const std::string ro = source("ro.lsp", "(a)\n");
     platform::setReadOnly(ro, true);
     EXPECT_EQ(GetReadOnlyState(ro), 1);
@@ -137,7 +137,7 @@ TEST_F(IntakeTest, ReadOnlyFileAndFolderLoadWithTheirMessages) {
     EXPECT_TRUE(view.isEnabled(Control::Save));
 }
 
-TEST_F(IntakeTest, UnsavedChangesAreAskedAboutBeforeMovingOn) {
+TEST_F(KvzIntakeTest, UnsavedChangesAreAskedAboutBeforeMovingOn) {
     const std::string a = source("a.lsp", "(a)\n"), b = source("b.lsp", "(b)\n");
     open({a, b});
     editor.insertText({0, 0}, ";x");
@@ -166,7 +166,7 @@ TEST_F(IntakeTest, UnsavedChangesAreAskedAboutBeforeMovingOn) {
     EXPECT_TRUE(view.isEnabled(Control::NextFile));
 }
 
-TEST_F(IntakeTest, SaveWritesTheEditorTextAndMarksItUnchanged) {
+TEST_F(KvzIntakeTest, SaveWritesTheEditorTextAndMarksItUnchanged) {
     const std::string a = source("a.lsp", "(a)\r\n");
     open({a});
     editor.insertText({0, 3}, "\n(b)");
@@ -175,7 +175,7 @@ TEST_F(IntakeTest, SaveWritesTheEditorTextAndMarksItUnchanged) {
     EXPECT_EQ(testing::readBytes(a), "(a)\r\n(b)\r\n");
 }
 
-TEST_F(IntakeTest, AFileThatVanishesBeforeItIsLoadedKeepsThePreviousState) {
+TEST_F(KvzIntakeTest, AFileThatVanishesBeforeItIsLoadedKeepsThePreviousState) {
     const std::string a = source("a.lsp", "(a)\n"), b = source("b.lsp", "(b)\n");
     open({a, b});
     ::unlink(b.c_str());
@@ -185,7 +185,7 @@ TEST_F(IntakeTest, AFileThatVanishesBeforeItIsLoadedKeepsThePreviousState) {
     EXPECT_TRUE(view.isEnabled(Control::Find));
 }
 
-TEST_F(IntakeTest, ProtectedMarkerAnywhereInTheFirstLineOnly) {
+TEST_F(KvzIntakeTest, ProtectedMarkerAnywhereInTheFirstLineOnly) {
     struct Case {
         std::string text;
         bool accepted;

@@ -14,7 +14,7 @@ struct FindCase {
     std::size_t length = 0;
 };
 
-TEST(Matcher, FirstMatchIgnoringCaseWithBytePositions) {
+TEST(KvzMatcher, FirstMatchIgnoringCaseWithBytePositions) {
     const std::vector<FindCase> cases = {
         {"\\(COMMAND", "  (command \"plot\")", MatchResult::Found, 2, 8},
         {"plot", "(command \"PLOT\") ; plot", MatchResult::Found, 10, 4},
@@ -42,21 +42,21 @@ TEST(Matcher, FirstMatchIgnoringCaseWithBytePositions) {
     }
 }
 
-TEST(Matcher, IgnoreCaseIsOffUntilSet) {
+TEST(KvzMatcher, IgnoreCaseIsOffUntilSet) {
     CRegExpFinder finder;
     EXPECT_EQ(finder.Find("ABC", "abc").kind, MatchResult::NotFound);
     finder.setIgnoreCase(true);
     EXPECT_EQ(finder.Find("ABC", "abc").kind, MatchResult::Found);
 }
 
-TEST(Matcher, PatternsAreCompiledOnceAndKept) {
+TEST(KvzMatcher, PatternsAreCompiledOnceAndKept) {
     CRegExpFinder finder;
     finder.setIgnoreCase(true);
     const auto first = finder.compiled("\\(setq\\s+");
     EXPECT_EQ(finder.compiled("\\(setq\\s+"), first);
 }
 
-TEST(Matcher, BrokenPatternFailsWithTheCompilersMessage) {
+TEST(KvzMatcher, BrokenPatternFailsWithTheCompilersMessage) {
     CRegExpFinder finder;
     finder.setIgnoreCase(true);
     for (const std::string pattern : {"\\(command(", "[abc", "a{2,1}", "(*UTF)a", "x\\"}) {
@@ -66,7 +66,7 @@ TEST(Matcher, BrokenPatternFailsWithTheCompilersMessage) {
     }
 }
 
-TEST(Matcher, RunawayBacktrackingOnAHugeLineFailsInsteadOfHanging) {
+TEST(KvzMatcher, RunawayBacktrackingOnAHugeLineFailsInsteadOfHanging) {
     CRegExpFinder finder;
     finder.setIgnoreCase(true);
     const std::string line(100000, 'a');

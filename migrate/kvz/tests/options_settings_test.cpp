@@ -10,7 +10,7 @@ using testing::AnalyzerTest;
 
 const char* kAllDisabled = "All search rules have been disabled.\nUse the Options dialog to enable rules.";
 
-TEST(OptionsDialog, EntriesSortedByTitleWithTheFindingSelected) {
+TEST(KvzOptionsDialog, EntriesSortedByTitleWithTheFindingSelected) {
     RuleList rules;
     for (const char* line : {"// comment", "1|a|beta|d", "0|b|Alpha|d", "", "1|c|gamma|d", "1|d|Beta|d"})
         rules.push_back(parseRuleLine(line));
@@ -31,9 +31,9 @@ TEST(OptionsDialog, EntriesSortedByTitleWithTheFindingSelected) {
     EXPECT_EQ(rules[0].kept, 1);
 }
 
-class OptionsTest : public AnalyzerTest {};
+class KvzOptionsTest : public AnalyzerTest {};
 
-TEST_F(OptionsTest, OkTakesPrefixAndAutoCommentAndRechecksTheRules) {
+TEST_F(KvzOptionsTest, OkTakesPrefixAndAutoCommentAndRechecksTheRules) {
     ASSERT_TRUE(start("1|foo|Foo|d\n"));
     open({source("a.lsp", "(foo)\n")});
     analyzer->FindIssue();
@@ -70,7 +70,7 @@ TEST_F(OptionsTest, OkTakesPrefixAndAutoCommentAndRechecksTheRules) {
     EXPECT_EQ(analyzer->rules()[0].disabled, 0);
 }
 
-TEST_F(OptionsTest, CloseRewritesTheRulesOnlyAfterAnOptionsOk) {
+TEST_F(KvzOptionsTest, CloseRewritesTheRulesOnlyAfterAnOptionsOk) {
     const std::string text = "// kept\n x|a|b|c|d\n1|p|t|e\n";
     ASSERT_TRUE(start(text));
     EXPECT_TRUE(analyzer->onCloseButton());
@@ -81,7 +81,7 @@ TEST_F(OptionsTest, CloseRewritesTheRulesOnlyAfterAnOptionsOk) {
     EXPECT_EQ(testing::readBytes(rulesPath()), "// kept\r\n0|a|b|c\r\n1|p|t|e\r\n");
 }
 
-TEST_F(OptionsTest, CloseAsksAboutUnsavedTextAndCancelCountsAsNo) {
+TEST_F(KvzOptionsTest, CloseAsksAboutUnsavedTextAndCancelCountsAsNo) {
     ASSERT_TRUE(start("1|p|t|e\n"));
     const std::string a = source("a.lsp", "(a)\n");
     open({a});
@@ -95,7 +95,7 @@ TEST_F(OptionsTest, CloseAsksAboutUnsavedTextAndCancelCountsAsNo) {
     EXPECT_EQ(testing::readBytes(a), ";(a)\n");
 }
 
-TEST_F(OptionsTest, MissingOrCommentOnlyRulesFile) {
+TEST_F(KvzOptionsTest, MissingOrCommentOnlyRulesFile) {
     analyzer = std::make_unique<Analyzer>(view, editor, dir.file("missing.kvz"));
     EXPECT_FALSE(analyzer->start({}));
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Unable to Open KVZ Rules File.", kAllDisabled}));
@@ -114,13 +114,13 @@ TEST_F(OptionsTest, MissingOrCommentOnlyRulesFile) {
     EXPECT_FALSE(editor.isEnabled());
 }
 
-class SettingsTest : public ::testing::Test {
+class KvzSettingsTest : public ::testing::Test {
   protected:
     testing::TempDir dir;
     platform::Registry registry{dir.file("registry")};
 };
 
-TEST_F(SettingsTest, FirstRunDefaultsAndRoundTrip) {
+TEST_F(KvzSettingsTest, FirstRunDefaultsAndRoundTrip) {
     EXPECT_EQ(readSettings(registry), KvzSettings{});
     const KvzSettings s{WindowRect{-10, 20, 800, 600}, "MIG", true};
     ASSERT_TRUE(writeSettings(registry, s));
@@ -130,7 +130,7 @@ TEST_F(SettingsTest, FirstRunDefaultsAndRoundTrip) {
     EXPECT_EQ(readSettings(registry), s);
 }
 
-TEST_F(SettingsTest, PositionNeedsFourNumbers) {
+TEST_F(KvzSettingsTest, PositionNeedsFourNumbers) {
     EXPECT_EQ(parsePosition("1 2 3 4"), (WindowRect{1, 2, 3, 4}));
     EXPECT_EQ(parsePosition(" -1 -2 3 4"), (WindowRect{-1, -2, 3, 4}));
     EXPECT_EQ(parsePosition("1 2 3"), std::nullopt);
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, PositionNeedsFourNumbers) {
     EXPECT_EQ(readSettings(registry).position, std::nullopt);
 }
 
-TEST_F(SettingsTest, EditorSeedsAreWrittenWithTheirDefaultsAndKeepWhatIsThere) {
+TEST_F(KvzSettingsTest, EditorSeedsAreWrittenWithTheirDefaultsAndKeepWhatIsThere) {
     const std::string lsp = std::string(kKvzKey) + "\\Editor\\LSP Files";
     const std::string other = std::string(kKvzKey) + "\\Editor\\Default Files";
     registry.setValue(lsp, "Tab size", platform::RegValue::dword(3));

@@ -16,7 +16,7 @@ struct LineCase {
     std::string writtenBack;
 };
 
-TEST(RulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
+TEST(KvzRulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
     const std::vector<LineCase> cases = {
         {"1|pat|title|desc", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
         {"1|pat|title|desc|more", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
@@ -44,7 +44,7 @@ TEST(RulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
     }
 }
 
-TEST(RulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
+TEST(KvzRulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
     TempDir dir;
     const std::string path = dir.file("rules.kvz");
     testing::writeBytes(path, "// head\r\n\n x|a|b|c|d\r\n1|p\xe4t|T|D");
@@ -62,7 +62,7 @@ TEST(RulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
     EXPECT_EQ(again, rules);
 }
 
-TEST(RulesFile, MissingFileFailsAndLeavesTheListAlone) {
+TEST(KvzRulesFile, MissingFileFailsAndLeavesTheListAlone) {
     TempDir dir;
     RuleList rules = {parseRuleLine("1|a|b|c")};
     EXPECT_FALSE(LoadRules(dir.file("rules.kvz"), rules));
@@ -70,18 +70,18 @@ TEST(RulesFile, MissingFileFailsAndLeavesTheListAlone) {
     EXPECT_EQ(rules.size(), 1u);
 }
 
-TEST(RulesFile, SaveThatCannotCreateTheFileFails) {
+TEST(KvzRulesFile, SaveThatCannotCreateTheFileFails) {
     TempDir dir;
     EXPECT_FALSE(SaveRules(dir.file("missing/rules.kvz"), {parseRuleLine("1|a|b|c")}));
 }
 
-TEST(RulesFile, DescriptionEscapesBecomeCrLfThenTab) {
+TEST(KvzRulesFile, DescriptionEscapesBecomeCrLfThenTab) {
     EXPECT_EQ(resolveEscapes("a\\nb\\tc"), "a\r\nb\tc");
     EXPECT_EQ(resolveEscapes("\\\\n"), "\\\r\n");
     EXPECT_EQ(resolveEscapes("no escapes \\x"), "no escapes \\x");
 }
 
-TEST(ShippedRules, AtLeastThirtyRulesThatAllCompileWithCommentsAndDisabledOnes) {
+TEST(KvzShippedRules, AtLeastThirtyRulesThatAllCompileWithCommentsAndDisabledOnes) {
     RuleList rules;
     ASSERT_TRUE(LoadRules(testing::binDir() + "/rules.kvz", rules));
     int active = 0, disabled = 0, kept = 0;

@@ -12,7 +12,7 @@
 namespace kvz {
 namespace {
 
-TEST(PatternFacts, RequiredRunsAndWholeTextSafety) {
+TEST(KvzPatternFacts, RequiredRunsAndWholeTextSafety) {
     struct Case {
         std::string pattern;
         std::vector<std::string> runs;
@@ -45,7 +45,7 @@ TEST(PatternFacts, RequiredRunsAndWholeTextSafety) {
     }
 }
 
-TEST(LiteralSet, FindsEveryOccurrenceOfEveryLiteralIgnoringCase) {
+TEST(KvzLiteralSet, FindsEveryOccurrenceOfEveryLiteralIgnoringCase) {
     LiteralSet set;
     const int command = set.add("(command");
     const int ab = set.add("ab");
@@ -111,9 +111,9 @@ std::string randomSource(std::mt19937& rng, int lines) {
     return out;
 }
 
-class ScannerAgreementTest : public testing::AnalyzerTest {};
+class KvzScannerAgreementTest : public testing::AnalyzerTest {};
 
-TEST_F(ScannerAgreementTest, StopsEqualTheInteractiveSearchOnGeneratedSources) {
+TEST_F(KvzScannerAgreementTest, StopsEqualTheInteractiveSearchOnGeneratedSources) {
     const std::string rules =
         "1|\\(setq\\s+(\\w+)\\s+\\1\\b|Same|d\n"  // literal and backreference
         "1|foo\\)?$|Foo at end|d\n"               // literal, anchored at the line end

@@ -10,7 +10,7 @@ namespace {
 
 using testing::AnalyzerTest;
 
-class SearchTest : public AnalyzerTest {
+class KvzSearchTest : public AnalyzerTest {
   protected:
     void startOn(const std::string& rules, const std::string& text) {
         ASSERT_TRUE(start(rules));
@@ -18,7 +18,7 @@ class SearchTest : public AnalyzerTest {
     }
 };
 
-TEST_F(SearchTest, StopsOfTheCaseTable) {
+TEST_F(KvzSearchTest, StopsOfTheCaseTable) {
     for (const auto& c : testing::searchCases()) {
         SCOPED_TRACE(c.name);
         startOn(c.rules, c.source);
@@ -26,7 +26,7 @@ TEST_F(SearchTest, StopsOfTheCaseTable) {
     }
 }
 
-TEST_F(SearchTest, AFindingShowsItsRuleAndAcceptsAComment) {
+TEST_F(KvzSearchTest, AFindingShowsItsRuleAndAcceptsAComment) {
     startOn("1|\\(command|Commands|First line\\nSecond\\tline\n", "(setq a 1)\n  (command \"x\")\n");
     EXPECT_EQ(view.findCaption, "&Find");
     analyzer->FindIssue();
@@ -46,7 +46,7 @@ TEST_F(SearchTest, AFindingShowsItsRuleAndAcceptsAComment) {
     EXPECT_FALSE(view.isEnabled(Control::NextFile));  // one file only
 }
 
-TEST_F(SearchTest, CompletionPutsTheCaretAtTheEndAndFindCompletesAgain) {
+TEST_F(KvzSearchTest, CompletionPutsTheCaretAtTheEndAndFindCompletesAgain) {
     startOn("1|foo|F|d\n", "(foo)\n(bar)\n");
     analyzer->FindIssue();
     analyzer->FindIssue();
@@ -61,7 +61,7 @@ TEST_F(SearchTest, CompletionPutsTheCaretAtTheEndAndFindCompletesAgain) {
     EXPECT_EQ(view.title, "File checking is complete.");
 }
 
-TEST_F(SearchTest, ProgressFollowsTheLinesLeft) {
+TEST_F(KvzSearchTest, ProgressFollowsTheLinesLeft) {
     startOn("1|foo|F|d\n", "a\nb\nc\nd\ne\n");
     view.progress.clear();
     analyzer->onRecheck();
@@ -73,7 +73,7 @@ TEST_F(SearchTest, ProgressFollowsTheLinesLeft) {
     EXPECT_EQ(view.title, "File checking is complete.");
 }
 
-TEST_F(SearchTest, StopEndsTheSearchAfterTheCurrentLine) {
+TEST_F(KvzSearchTest, StopEndsTheSearchAfterTheCurrentLine) {
     startOn("1|foo|F|d\n", "a\nb\nc\nd\ne\nf\ng\nh\n(foo)\n");
     editor.setVisibleLineCount(2);
     editor.setCaret({1, 0});
@@ -98,7 +98,7 @@ TEST_F(SearchTest, StopEndsTheSearchAfterTheCurrentLine) {
     EXPECT_EQ(editor.selection(), (TextRange{{8, 1}, {8, 4}}));
 }
 
-TEST_F(SearchTest, InsertedCommentStandsAboveTheFindingAndUndoesAsOneLine) {
+TEST_F(KvzSearchTest, InsertedCommentStandsAboveTheFindingAndUndoesAsOneLine) {
     startOn("1|\\(command|T|d\n", "(defun x ()\n  (command \"y\")\n)\n");
     analyzer->FindIssue();
     const auto before = lines();
@@ -117,7 +117,7 @@ TEST_F(SearchTest, InsertedCommentStandsAboveTheFindingAndUndoesAsOneLine) {
     EXPECT_EQ(lines(), before);
 }
 
-TEST_F(SearchTest, AutomaticCommentsInsertOneLinePerFind) {
+TEST_F(KvzSearchTest, AutomaticCommentsInsertOneLinePerFind) {
     ASSERT_TRUE(start("1|foo|Foo rule|d\n", KvzSettings{std::nullopt, "CHK", true}));
     open({source("src.lsp", "(foo)\n(bar)\n(foo)\n")});
     analyzer->FindIssue();
@@ -131,7 +131,7 @@ TEST_F(SearchTest, AutomaticCommentsInsertOneLinePerFind) {
     EXPECT_EQ(lines(), (std::vector<std::string>{";;CHK - Foo rule", "(foo)", "(bar)", "(foo)"}));
 }
 
-TEST_F(SearchTest, BrokenPatternIsReportedOnceAndPassedOver) {
+TEST_F(KvzSearchTest, BrokenPatternIsReportedOnceAndPassedOver) {
     startOn("1|\\(command(|Broken rule|d\n1|foo|Foo|d\n", "(command( foo\n(command( foo\n");
     analyzer->FindIssue();
     EXPECT_EQ(editor.selection(), (TextRange{{0, 10}, {0, 13}}));
@@ -146,7 +146,7 @@ TEST_F(SearchTest, BrokenPatternIsReportedOnceAndPassedOver) {
     EXPECT_NE(messages[0].text.find("\nThe rule is passed over."), std::string::npos);
 }
 
-TEST_F(SearchTest, ReadOnlyFileIsSearchedButGetsNoComments) {
+TEST_F(KvzSearchTest, ReadOnlyFileIsSearchedButGetsNoComments) {
     ASSERT_TRUE(start("1|foo|F|d\n"));
     const std::string path = source("ro.lsp", "(foo)\n");
     platform::setReadOnly(path, true);

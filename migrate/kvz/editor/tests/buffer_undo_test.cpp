@@ -8,7 +8,7 @@ namespace {
 
 const std::vector<std::string> kLines = {"(defun c:go ()", "  (princ)", ")"};
 
-TEST(LineBuffer, InsertAndEraseAtEveryPositionRestoreTheText) {
+TEST(KvzLineBuffer, InsertAndEraseAtEveryPositionRestoreTheText) {
     for (const std::string inserted : {"X", "A\nB", "\n", "one\ntwo\nthree"}) {
         LineBuffer probe;
         probe.assign(kLines);
@@ -25,7 +25,7 @@ TEST(LineBuffer, InsertAndEraseAtEveryPositionRestoreTheText) {
     }
 }
 
-TEST(LineBuffer, PositionsOutsideTheTextAreClamped) {
+TEST(KvzLineBuffer, PositionsOutsideTheTextAreClamped) {
     LineBuffer b;
     b.assign(kLines);
     EXPECT_EQ(b.clamp({9, 9}), (TextPosition{2, 1}));
@@ -36,7 +36,7 @@ TEST(LineBuffer, PositionsOutsideTheTextAreClamped) {
     EXPECT_EQ(b.lineCount(), 1);
 }
 
-class UndoTest : public ::testing::Test {
+class KvzUndoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         doc.insertText({0, 0}, "(setq a 1)\n(setq b 2)");
@@ -46,7 +46,7 @@ class UndoTest : public ::testing::Test {
     EditDocument doc;
 };
 
-TEST_F(UndoTest, OneGroupIsOneStepAndRedoAppliesItAgain) {
+TEST_F(KvzUndoTest, OneGroupIsOneStepAndRedoAppliesItAgain) {
     const auto before = lines();
     doc.beginGroup();
     doc.insertText({1, 0}, ";;KVZ - T\n");
@@ -68,7 +68,7 @@ TEST_F(UndoTest, OneGroupIsOneStepAndRedoAppliesItAgain) {
     EXPECT_FALSE(doc.canUndo());
 }
 
-TEST_F(UndoTest, EmptyAndNestedGroups) {
+TEST_F(KvzUndoTest, EmptyAndNestedGroups) {
     const int steps = doc.history().undoCount();
     doc.beginGroup();
     doc.endGroup();
@@ -86,7 +86,7 @@ TEST_F(UndoTest, EmptyAndNestedGroups) {
     EXPECT_EQ(doc.line(0), "(setq a 1)");
 }
 
-TEST_F(UndoTest, ANewEditDropsTheRedoSteps) {
+TEST_F(KvzUndoTest, ANewEditDropsTheRedoSteps) {
     doc.insertText({0, 0}, "x");
     doc.undo();
     EXPECT_TRUE(doc.canRedo());

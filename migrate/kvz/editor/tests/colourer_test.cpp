@@ -8,7 +8,7 @@
 namespace kvz {
 namespace {
 
-class ColourerTest : public ::testing::Test {
+class KvzColourerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         config.load(testing::binDir() + "/lsp.ini", "LSP", registry,
@@ -39,7 +39,7 @@ class ColourerTest : public ::testing::Test {
     SECEditLangConfig config;
 };
 
-TEST_F(ColourerTest, KeywordsNumbersStringsOperatorsAndLineComments) {
+TEST_F(KvzColourerTest, KeywordsNumbersStringsOperatorsAndLineComments) {
     const auto runs = colour({"(setq n 12.5 s \"a\\\"b;\") ; done", "(Foo x1)"});
     EXPECT_EQ(runs[0],
               (std::vector<std::string>{"Operator:(", "Function:setq", "Text: n ", "Number:12.5", "Text: s ",
@@ -47,7 +47,7 @@ TEST_F(ColourerTest, KeywordsNumbersStringsOperatorsAndLineComments) {
     EXPECT_EQ(runs[1], (std::vector<std::string>{"Operator:(", "Text:Foo x1", "Operator:)"}));
 }
 
-TEST_F(ColourerTest, MultiLineCommentIsCarriedAcrossLinesUntilItsEndTag) {
+TEST_F(KvzColourerTest, MultiLineCommentIsCarriedAcrossLinesUntilItsEndTag) {
     const auto runs = colour({"(a) ;| starts", "  (setq) 42", "ends |; (car x)", "(b)"});
     EXPECT_EQ(runs[0], (std::vector<std::string>{"Operator:(", "Text:a", "Operator:)",
                                                  "Text: ", "Comment:;| starts"}));
@@ -57,7 +57,7 @@ TEST_F(ColourerTest, MultiLineCommentIsCarriedAcrossLinesUntilItsEndTag) {
     EXPECT_EQ(runs[3], (std::vector<std::string>{"Operator:(", "Text:b", "Operator:)"}));
 }
 
-TEST_F(ColourerTest, AnEmptyLineInsideACommentKeepsTheState) {
+TEST_F(KvzColourerTest, AnEmptyLineInsideACommentKeepsTheState) {
     Colourer colourer(config);
     std::vector<ColourRun> runs;
     LineState state = colourer.colourLine(";| open", {}, runs);

@@ -12,7 +12,7 @@ namespace {
 
 using testing::TempDir;
 
-class DocumentFileTest : public ::testing::Test {
+class KvzDocumentFileTest : public ::testing::Test {
   protected:
     void SetUp() override { platform::setUi(&ui); }
     void TearDown() override { platform::setUi(nullptr); }
@@ -20,7 +20,7 @@ class DocumentFileTest : public ::testing::Test {
     TempDir dir;
 };
 
-TEST_F(DocumentFileTest, LoadedBytesAreSavedBackUnchanged) {
+TEST_F(KvzDocumentFileTest, LoadedBytesAreSavedBackUnchanged) {
     const std::vector<std::string> contents = {
         "(a)\r\n(b)\r\n",
         "(a)\n(b)\n",
@@ -42,7 +42,7 @@ TEST_F(DocumentFileTest, LoadedBytesAreSavedBackUnchanged) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(DocumentFileTest, LinesAreCutAtLfWithTheCrInFrontDropped) {
+TEST_F(KvzDocumentFileTest, LinesAreCutAtLfWithTheCrInFrontDropped) {
     const std::string path = dir.file("f.lsp");
     testing::writeBytes(path, std::string("a\r\nb\rc\n\0d\r", 10));
     EditDocument doc;
@@ -50,7 +50,7 @@ TEST_F(DocumentFileTest, LinesAreCutAtLfWithTheCrInFrontDropped) {
     EXPECT_EQ(doc.buffer().lines(), (std::vector<std::string>{"a", "b\rc", std::string("\0d", 2)}));
 }
 
-TEST_F(DocumentFileTest, LoadFailureShowsTheMessageAndKeepsTheText) {
+TEST_F(KvzDocumentFileTest, LoadFailureShowsTheMessageAndKeepsTheText) {
     EditDocument doc;
     doc.insertText({0, 0}, "kept");
     EXPECT_FALSE(doc.load(dir.file("missing.lsp")));
@@ -61,7 +61,7 @@ TEST_F(DocumentFileTest, LoadFailureShowsTheMessageAndKeepsTheText) {
     EXPECT_EQ(ui.messages()[0].flags, unsigned(platform::MB_OK | platform::MB_ICONEXCLAMATION));
 }
 
-TEST_F(DocumentFileTest, ReadOnlyFileIsNotWritten) {
+TEST_F(KvzDocumentFileTest, ReadOnlyFileIsNotWritten) {
     const std::string path = dir.file("ro.lsp");
     testing::writeBytes(path, "(old)\n");
     platform::setReadOnly(path, true);
@@ -74,7 +74,7 @@ TEST_F(DocumentFileTest, ReadOnlyFileIsNotWritten) {
               "The file '" + path + "' exists and is read-only. Please save to a different filename.");
 }
 
-TEST_F(DocumentFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+TEST_F(KvzDocumentFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
     const std::string path = dir.file("private.lsp");
     testing::writeBytes(path, "(a)\n");
     ::chmod(path.c_str(), 0600);
@@ -88,14 +88,14 @@ TEST_F(DocumentFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(testing::readBytes(path), ";(a)\n");
 }
 
-TEST_F(DocumentFileTest, SaveIntoAMissingFolderReportsTheFailure) {
+TEST_F(KvzDocumentFileTest, SaveIntoAMissingFolderReportsTheFailure) {
     EditDocument doc;
     EXPECT_FALSE(doc.save(dir.file("no/such/folder.lsp")));
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text.rfind("Unable to Save File", 0), 0u);
 }
 
-TEST_F(DocumentFileTest, ControlStartsAtTheTopOfALoadedFile) {
+TEST_F(KvzDocumentFileTest, ControlStartsAtTheTopOfALoadedFile) {
     const std::string path = dir.file("f.lsp");
     testing::writeBytes(path, "(a)\n(b)\n(c)\n");
     SECEditCtrl ctrl;

@@ -8,7 +8,7 @@
 namespace kvz {
 namespace {
 
-class FindReplaceTest : public ::testing::Test {
+class KvzFindReplaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         platform::setUi(&ui);
@@ -21,7 +21,7 @@ class FindReplaceTest : public ::testing::Test {
     EditDocument doc;
 };
 
-TEST_F(FindReplaceTest, FindNextHonoursCaseWordRegexAndDirection) {
+TEST_F(KvzFindReplaceTest, FindNextHonoursCaseWordRegexAndDirection) {
     struct Case {
         FindOptions options;
         std::string what;
@@ -43,7 +43,7 @@ TEST_F(FindReplaceTest, FindNextHonoursCaseWordRegexAndDirection) {
     EXPECT_TRUE(ui.messages().empty());
 }
 
-TEST_F(FindReplaceTest, NothingFoundAndNothingLeftHaveTheirMessages) {
+TEST_F(KvzFindReplaceTest, NothingFoundAndNothingLeftHaveTheirMessages) {
     EXPECT_FALSE(findNext(doc, "defun", {}, {0, 0}));
     EXPECT_EQ(lastMessage(), "Cannot find the string 'defun'.");
     EXPECT_FALSE(findNext(doc, "command", {}, {2, 0}));
@@ -52,13 +52,13 @@ TEST_F(FindReplaceTest, NothingFoundAndNothingLeftHaveTheirMessages) {
     EXPECT_NE(lastMessage().find("offset"), std::string::npos);  // the compiler's message
 }
 
-TEST_F(FindReplaceTest, MarkAllGivesTheLinesWithAMatch) {
+TEST_F(KvzFindReplaceTest, MarkAllGivesTheLinesWithAMatch) {
     EXPECT_EQ(markAll(doc, "setq", {}), (std::vector<int>{0, 2}));
     EXPECT_TRUE(markAll(doc, "defun", {}).empty());
     EXPECT_EQ(lastMessage(), "Cannot find the string 'defun'.");
 }
 
-TEST_F(FindReplaceTest, ReplaceAllCountsInDocumentAndSelectionAndUndoesAsOneStep) {
+TEST_F(KvzFindReplaceTest, ReplaceAllCountsInDocumentAndSelectionAndUndoesAsOneStep) {
     const auto before = doc.buffer().lines();
     EXPECT_EQ(replaceAll(doc, "layer", "LAY", {.wholeWord = true}, std::nullopt), 2);
     EXPECT_EQ(lastMessage(), "The document has been searched and 2 replacements were made.");
@@ -70,7 +70,7 @@ TEST_F(FindReplaceTest, ReplaceAllCountsInDocumentAndSelectionAndUndoesAsOneStep
     EXPECT_EQ(doc.line(2), "(setq layers nil)");
 }
 
-TEST_F(FindReplaceTest, ReplaceAllThatWouldExceedTheLineLimitChangesNothing) {
+TEST_F(KvzFindReplaceTest, ReplaceAllThatWouldExceedTheLineLimitChangesNothing) {
     EditDocument longDoc;
     longDoc.insertText({0, 0}, "(a)\n" + std::string(2030, ' ') + "(a b c)");  // 2037 characters
     longDoc.insertText({1, 0}, "xxx");                                         // 2040
@@ -82,7 +82,7 @@ TEST_F(FindReplaceTest, ReplaceAllThatWouldExceedTheLineLimitChangesNothing) {
     EXPECT_EQ(replaceAll(longDoc, "(a b", "(ab", {}, std::nullopt), 1);  // shorter is always fine
 }
 
-TEST_F(FindReplaceTest, ReplaceWorksOnTheSelectedMatchThenFindsTheNext) {
+TEST_F(KvzFindReplaceTest, ReplaceWorksOnTheSelectedMatchThenFindsTheNext) {
     const auto next = replaceNext(doc, "setq", "setf", {}, TextRange{{0, 1}, {0, 5}});
     EXPECT_EQ(doc.line(0), "(setf Layer \"0\")");
     EXPECT_EQ(next, (TextRange{{2, 1}, {2, 5}}));

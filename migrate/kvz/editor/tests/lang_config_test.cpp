@@ -12,7 +12,7 @@ using testing::TempDir;
 
 const char* kUserKey = "HKEY_CURRENT_USER\\Software\\Korvel\\Migration\\KVZ\\LSP";
 
-class LangConfigTest : public ::testing::Test {
+class KvzLangConfigTest : public ::testing::Test {
   protected:
     SECEditLangConfig loadIni(const std::string& content) {
         testing::writeBytes(dir.file("lsp.ini"), content);
@@ -24,7 +24,7 @@ class LangConfigTest : public ::testing::Test {
     platform::Registry registry{dir.file("registry")};
 };
 
-TEST_F(LangConfigTest, MissingFileAndKeysGiveTheDefaults) {
+TEST_F(KvzLangConfigTest, MissingFileAndKeysGiveTheDefaults) {
     const SECEditLangConfig config =
         loadIni("[Parser]\r\nNumTags=1\r\n[ColorGroups]\r\nNumGroups=1\r\nGroup1=Text\r\n");
     EXPECT_EQ(config.operators(), "");
@@ -49,7 +49,7 @@ TEST_F(LangConfigTest, MissingFileAndKeysGiveTheDefaults) {
     EXPECT_EQ(none.editorOptions(), EditorOptions{});
 }
 
-TEST_F(LangConfigTest, SectionsTagsGroupsAndKeywordsAreRead) {
+TEST_F(KvzLangConfigTest, SectionsTagsGroupsAndKeywordsAreRead) {
     const SECEditLangConfig config = loadIni(
         "[parser]\nOperators=()'\nKWStartChars=abc\nNumTags=2\n"
         "[Tag1]\nColorGroup=Comment\nBeginTag=;|\nEndTag=|;\nMultiLine=1\n"
@@ -83,7 +83,7 @@ TEST_F(LangConfigTest, SectionsTagsGroupsAndKeywordsAreRead) {
     EXPECT_EQ(config.font(), (FontSpec{"Mono", 12, false, true}));
 }
 
-TEST_F(LangConfigTest, KeywordSectionIsReadUpTo32760Characters) {
+TEST_F(KvzLangConfigTest, KeywordSectionIsReadUpTo32760Characters) {
     std::string ini = "[Keywords]\n";
     for (int i = 0; i < 4000; ++i) ini += "kw" + std::to_string(10000 + i) + "=G\n";  // 10 characters each
     const SECEditLangConfig config = loadIni(ini);
@@ -91,7 +91,7 @@ TEST_F(LangConfigTest, KeywordSectionIsReadUpTo32760Characters) {
     EXPECT_EQ(config.keywordGroup("kw13276"), "");
 }
 
-TEST_F(LangConfigTest, UserSettingsInTheRegistryOverrideTheFileAndRoundTrip) {
+TEST_F(KvzLangConfigTest, UserSettingsInTheRegistryOverrideTheFileAndRoundTrip) {
     const std::string ini = "[ColorGroups]\nNumGroups=1\nGroup1=Comment\n[Comment]\nForeground=1,2,3\n";
     SECEditLangConfig config = loadIni(ini);
     registry.setValue(std::string(kUserKey) + "\\Editor", "TabSize", platform::RegValue::dword(8));
@@ -110,7 +110,7 @@ TEST_F(LangConfigTest, UserSettingsInTheRegistryOverrideTheFileAndRoundTrip) {
     EXPECT_EQ(again.editorOptions(), config.editorOptions());
 }
 
-TEST_F(LangConfigTest, TheShippedLanguageFileDescribesMorlang) {
+TEST_F(KvzLangConfigTest, TheShippedLanguageFileDescribesMorlang) {
     SECEditLangConfig config;
     config.load(testing::binDir() + "/lsp.ini", "LSP", registry, kUserKey);
     ASSERT_EQ(config.tags().size(), 3u);

@@ -6,7 +6,7 @@
 namespace kvz {
 namespace {
 
-TEST(PrintLayout, OnePageFilePrintsTheRuleAndFooterPageOne) {
+TEST(KvzPrintLayout, OnePageFilePrintsTheRuleAndFooterPageOne) {
     const auto pages = layoutPages(12, 1000, 20);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].lineCount, 12);
@@ -16,7 +16,7 @@ TEST(PrintLayout, OnePageFilePrintsTheRuleAndFooterPageOne) {
     EXPECT_EQ(pages[0].footerText, "Page: 1");
 }
 
-TEST(PrintLayout, LinesPerPageLeaveALineAndAHalfForRuleAndFooter) {
+TEST(KvzPrintLayout, LinesPerPageLeaveALineAndAHalfForRuleAndFooter) {
     struct Case {
         int lines, pageHeight, lineHeight;
         std::vector<int> perPage;

@@ -25,6 +25,22 @@ AliasLineResult reject(const char* message) {
     return {std::nullopt, message};
 }
 
+// The line with the `*` of an alias at `column` (nullopt: right after the comma), and `separator` after
+// each comma of an external command.
+std::string styledLine(const AliasEntry& entry, std::optional<std::size_t> column,
+                       std::string_view separator) {
+    if (entry.kind == kAliasLine) {
+        std::string line = entry.name + ",";
+        if (column) line.append(line.size() < *column ? *column - line.size() : 1, ' ');
+        return line + "*" + entry.command;
+    }
+    std::string sep(separator);
+    std::string line = entry.name + sep + entry.command + sep + std::to_string(entry.memory);
+    if (entry.hasPrompt || entry.returnCode != 0) line += sep + entry.prompt;
+    if (entry.returnCode != 0) line += sep + std::to_string(entry.returnCode);
+    return line;
+}
+
 }  // namespace
 
 AliasLineResult parseAliasLine(std::string_view content) {
@@ -69,15 +85,10 @@ AliasLineResult parseAliasLine(std::string_view content) {
 }
 
 std::string formatAliasLine(const AliasEntry& entry, std::size_t column, std::string_view separator) {
-    if (entry.kind == kAliasLine) {
-        std::string line = entry.name + ",";
-        line.append(line.size() < column ? column - line.size() : 1, ' ');
-        return line + "*" + entry.command;
-    }
-    std::string sep(separator);
-    std::string line = entry.name + sep + entry.command + sep + std::to_string(entry.memory);
-    if (entry.hasPrompt || entry.returnCode != 0) line += sep + entry.prompt;
-    if (entry.returnCode != 0) line += sep + std::to_string(entry.returnCode);
+    std::string line = styledLine(entry, column, separator);
+    // Only the first characters of a line are read: a line the file's style would make longer is written
+    // without blanks, so that it reads back as the same entry.
+    if (line.size() > kAliasLineLimit) line = styledLine(entry, std::nullopt, ",");
     return line;
 }
 

@@ -36,6 +36,7 @@ AliasLineResult parseAliasLine(std::string_view content);
 
 /// The line text for an entry in a file's style: `column` is where the `*` of an alias stands (at least
 /// one blank after the comma), `separator` what follows each comma of an external command (", " or ",").
+/// A line that would grow beyond kAliasLineLimit in that style is written without blanks instead.
 std::string formatAliasLine(const AliasEntry& entry, std::size_t column, std::string_view separator);
 
 }  // namespace Halyard

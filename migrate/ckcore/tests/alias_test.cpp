@@ -207,6 +207,40 @@ TEST(PgpFile, NewLinesFollowTheFilesStyle) {
     EXPECT_EQ(now.find("*CIRCLE"), std::string::npos);
 }
 
+// A copied entry that the file's style would push beyond the 99 characters read per line is written without
+// blanks, so that the file reads it back as it was.
+TEST(PgpFile, LongCopiedLinesStayWithinWhatIsRead) {
+    TempFolder folder;
+    const std::string command(80, 'Q'), prompt(44, 'p');
+    testing::writeFile(folder / "vexa.pgp",
+                       "A,                                      *ARC\nsh, sh, 0, Go: , 0\n");
+    testing::writeFile(folder / "old.pgp",
+                       "LONG,*" + command + "\nrun," + std::string(44, 'r') + ",0," + prompt + ",2\n");
+    auto target = openPgp(folder / "vexa.pgp");
+    auto earlier = openPgp(folder / "old.pgp");
+    ComPtr<IHalyardEnvSource> to, from, toShell, fromShell;
+    target->GetSource(HALYARD_SOURCE_ALIASES, testing::out(to));
+    earlier->GetSource(HALYARD_SOURCE_ALIASES, testing::out(from));
+    target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(toShell));
+    earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(fromShell));
+    ASSERT_EQ(to->Add(from.get(), 4, 0, 0), platform::S_OK);
+    ASSERT_EQ(toShell->Add(fromShell.get(), 8, 0, 0), platform::S_OK);
+    ASSERT_EQ(target->Save(), platform::S_OK);
+
+    std::string saved = testing::readFile(folder / "vexa.pgp");
+    EXPECT_NE(saved.find("\nLONG,*" + command + "\n"), std::string::npos) << saved;
+    auto reread = openPgp(folder / "vexa.pgp");
+    ComPtr<IHalyardEnvSource> aliases, shell;
+    reread->GetSource(HALYARD_SOURCE_ALIASES, testing::out(aliases));
+    reread->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(shell));
+    auto rows = platform::ComPtr<RowSink>::adopt(new RowSink);
+    ASSERT_EQ(aliases->Fill(rows.get()), platform::S_OK);
+    ASSERT_EQ(shell->Fill(rows.get()), platform::S_OK);
+    EXPECT_EQ(rows->rows,
+              (std::vector<std::string>{"4:A|ARC|8", "8:LONG|" + command + "|8", "12:SH|sh|Go:|0|8",
+                                        "16:RUN|" + std::string(44, 'r') + "|" + prompt + "|2|8"}));
+}
+
 TEST(PgpFile, FoundAlongTheProfilesSupportPath) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "support");

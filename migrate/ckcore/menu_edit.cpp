@@ -73,14 +73,6 @@ void renumberHeader(FileImage& image, std::size_t index, int number) {
     image.modified = true;
 }
 
-void makeSubmenuOpener(FileImage& image, std::size_t index, LeadBytes leadBytes) {
-    FileLine& line = image.lines[index];
-    auto markers = findLabelMarkers(line.content(), leadBytes);
-    if (markers && !markers->beginHier) replaceContent(line, withBeginHier(line.content(), *markers));
-    line.opensGroup = true;
-    image.modified = true;
-}
-
 void rebalanceMenuAt(FileImage& image, std::size_t header, std::int32_t lastItemBefore, LeadBytes leadBytes) {
     auto menu = menuHolding(image, header);
     if (menu && menu->header == header) rebalanceMenu(image, *menu, lastItemBefore, leadBytes);

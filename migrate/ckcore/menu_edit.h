@@ -24,8 +24,6 @@ void eraseLines(FileImage& image, std::size_t begin, std::size_t end);
 std::size_t appendLine(FileImage& image, std::string_view content);
 /// Rewrites a pop-up header line as "***POP<n>", keeping its line end.
 void renumberHeader(FileImage& image, std::size_t index, int number);
-/// Rewrites line `index`'s label so that it opens a submenu (`->`), for a menu title copied as a submenu.
-void makeSubmenuOpener(FileImage& image, std::size_t index, LeadBytes leadBytes);
 
 /// Gives the items of `menu` the `<-` markers that lead from each item's depth (FileLine::depth, which a
 /// change sets for the lines it placed) to the next one's. Items whose count is already right keep their

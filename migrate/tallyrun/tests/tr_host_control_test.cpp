@@ -165,9 +165,15 @@ struct DismissCase {
     const char* name;
     const char* script;
     bool leaveHostDialog;
-    const char* presses;  // the trace lines of presses, in order
+    std::string actions;  // the trace lines of presses and WM_CLOSE, in order
     bool closed;
 };
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 void PrintTo(const DismissCase& c, std::ostream* os) {
     *os << c.name;
@@ -180,11 +186,11 @@ TEST_P(DismissTest, DialogLayoutIsHandledAsExpected) {
     const ProcessId pid = host.start(c.script);
     ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
     EXPECT_EQ(vexaDismissDialogs(pid, c.leaveHostDialog, t), c.closed);
-    std::string presses;
+    std::string actions;
     std::istringstream trace(host.traceText());
     for (std::string line; std::getline(trace, line);)
-        if (line.rfind("press ", 0) == 0) presses += line + "\n";
-    EXPECT_EQ(presses, c.presses);
+        if (line.starts_with("press ") || line.starts_with("close ")) actions += line + "\n";
+    EXPECT_EQ(actions, c.actions);
     EXPECT_EQ(vexaDialog(pid) == 0, c.closed);
     if (c.closed) {
         EXPECT_TRUE(host.waitForMessage(pid, "done"));
@@ -197,19 +203,23 @@ INSTANTIATE_TEST_SUITE_P(
         DismissCase{"SevenByFourthThenFirst", "TESTDIALOG seven\n", false,
                     "press seven &Remember this choice\npress seven &Continue\n", true},
         DismissCase{"ThreeBySecond", "TESTDIALOG three\n", false, "press three &No\n", true},
-        // Its buttons stand "&Yes", "OK", "&Close", "Cancel": they are tried the other way round.
-        DismissCase{"ClosedOnlyByCancel", "TESTDIALOG closeby cancel\n", false, "press closeby cancel\n",
-                    true},
+        // WM_CLOSE first; then its buttons, standing "&Yes", "OK", "&Close", "Cancel", the other way round.
+        DismissCase{"ClosedOnlyByCancel", "TESTDIALOG closeby cancel\n", false,
+                    "close dialog:closeby\npress closeby cancel\n", true},
         DismissCase{"ClosedOnlyByClose", "TESTDIALOG closeby &close\n", false,
-                    "press closeby Cancel\npress closeby &close\n", true},
+                    "close dialog:closeby\npress closeby Cancel\npress closeby &close\n", true},
         DismissCase{"ClosedOnlyByOk", "TESTDIALOG closeby ok\n", false,
-                    "press closeby Cancel\npress closeby &Close\npress closeby ok\n", true},
+                    "close dialog:closeby\npress closeby Cancel\npress closeby &Close\npress closeby ok\n",
+                    true},
         DismissCase{"ClosedOnlyByYes", "TESTDIALOG closeby &yes\n", false,
-                    "press closeby Cancel\npress closeby &Close\npress closeby OK\npress closeby &yes\n",
+                    "close dialog:closeby\npress closeby Cancel\npress closeby &Close\npress closeby OK\n"
+                    "press closeby &yes\n",
                     true},
         DismissCase{"HostDialogLeftAloneWhenAsked", "TESTDIALOG host\n", true, "", false},
-        DismissCase{"HostDialogClosedOtherwise", "TESTDIALOG host\n", false, "", true},
-        DismissCase{"NoButtonClosesIt", "TESTDIALOG stuck\n", false, "", false}),
+        DismissCase{"HostDialogClosedOtherwise", "TESTDIALOG host\n", false, "close dialog:host\n", true},
+        // Twenty rounds, each ending in WM_CLOSE as nothing else is there to try.
+        DismissCase{"NoButtonClosesIt", "TESTDIALOG stuck\n", false, repeated("close dialog:stuck\n", 20),
+                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostControlTest, DialogStringsListCaptionStaticTextsThenButtons) {

@@ -19,7 +19,6 @@ inline constexpr char kCommandWindowCaption[] = "Command Line";
 /// Classes of dialog controls.
 inline constexpr char kButtonClass[] = "BUTTON";
 inline constexpr char kStaticClass[] = "STATIC";
-inline constexpr char kEditClass[] = "EDIT";
 /// The class of dialog windows.
 inline constexpr char kDialogClass[] = "#32770";
 

@@ -161,6 +161,19 @@ TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
     EXPECT_EQ(countLines(trace, "key dialog:seven 67 99"), 1);
 }
 
+TEST_F(HostControlTest, OneCharacterCanGoToAControlGivenTheFocusAndBetweenEndKeys) {
+    const ProcessId pid = host.start("TESTDIALOG seven\n");
+    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    ASSERT_TRUE(BnsWnd::setForeground(dialog, 500));
+    // The dialog opens with the focus on "&Continue"; the space goes to "&Help" instead.
+    const Hwnd help = BnsWnd::childByCaption(dialog, "&Help");
+    EXPECT_TRUE(BnsWnd::typeCharacter(pid, ' ', {help, true}, t));
+    EXPECT_NE(host.traceText().find("key dialog:seven 35 0\nkey dialog:seven 32 32\npress seven &Help\n"
+                                    "key dialog:seven 35 0\n"),
+              std::string::npos)
+        << host.traceText();
+}
+
 struct DismissCase {
     const char* name;
     const char* script;

@@ -15,19 +15,20 @@
 
 namespace {
 
-/// A drawing of `layers` layers; with `lman` every layer carries `states` layer manager entries, else the
-/// drawing holds `states` host layer states of every layer.
-std::string makeDrawing(int layers, int states, bool lman) {
-    std::string out =
-        "VEXA DRAWING 1\nlinetype 16 \"CONTINUOUS\" \"\"\nlinetype 17 \"DASHED\" \"\"\nregapp 19 \"ZEP\"\n"
-        "plotstyle 20 \"Normal\"\nplotstyle 21 \"Thick\"\n";
+/// Writes a drawing of `layers` layers; with `lman` every layer carries `states` layer manager entries, else
+/// the drawing holds `states` host layer states of every layer. Written line by line, so that this process
+/// stays small: a spawned host's peak memory counts the spawning process's own until it starts.
+void writeDrawing(const std::string& path, int layers, int states, bool lman) {
+    std::ofstream out(path);
+    out << "VEXA DRAWING 1\nlinetype 16 \"CONTINUOUS\" \"\"\nlinetype 17 \"DASHED\" \"\"\nregapp 19 \"ZEP\"\n"
+           "plotstyle 20 \"Normal\"\nplotstyle 21 \"Thick\"\n";
     char line[256];
     for (int l = 0; l < layers; ++l) {
         std::snprintf(line, sizeof line, "layer %X \"Layer-%05d\" color=%d linetype=16 plotstyle=20\n",
                       0x100 + l, l, l % 255 + 1);
-        out += line;
+        out << line;
         if (!lman) continue;
-        out += "xdata \"ZEP\"\n1001 \"ZEP\"\n";
+        out << "xdata \"ZEP\"\n1001 \"ZEP\"\n";
         for (int s = 0; s < states; ++s) {
             std::snprintf(
                 line, sizeof line,
@@ -35,27 +36,25 @@ std::string makeDrawing(int layers, int states, bool lman) {
                 "1000 \"STATE-%03d}\"\n",
                 s, (l + s) % 8 == 0 ? 1 : 0, ((l + s) % 3 ? 1 : -1) * ((l * 7 + s) % 255 + 1),
                 s % 2 ? "DASHED" : "CONTINUOUS", s % 2 ? 50 : -3, (l + s) % 5 ? 1 : 0, 20 + s % 2, s);
-            out += line;
+            out << line;
         }
-        out += "end\n";
+        out << "end\n";
     }
-    if (!lman) {
-        out += "layerstates 40000\n";
-        for (int s = 0; s < states; ++s) {
-            std::snprintf(line, sizeof line, "layerstate %X \"HOST-%03d\" mask=511\n", 0x40001 + s, s);
-            out += line;
-            for (int l = 0; l < layers; ++l) {
-                std::snprintf(
-                    line, sizeof line,
-                    "layer \"Layer-%05d\" color=%d linetype=\"%s\" lineweight=%d plotstyle=\"%s\" flags=%s\n",
-                    l, (l * 7 + s) % 255 + 1, s % 2 ? "DASHED" : "CONTINUOUS", s % 2 ? 50 : -3,
-                    s % 2 ? "Thick" : "Normal", (l + s) % 3 ? "" : "off,locked");
-                out += line;
-            }
-            out += "end\n";
+    if (lman) return;
+    out << "layerstates 40000\n";
+    for (int s = 0; s < states; ++s) {
+        std::snprintf(line, sizeof line, "layerstate %X \"HOST-%03d\" mask=511\n", 0x40001 + s, s);
+        out << line;
+        for (int l = 0; l < layers; ++l) {
+            std::snprintf(
+                line, sizeof line,
+                "layer \"Layer-%05d\" color=%d linetype=\"%s\" lineweight=%d plotstyle=\"%s\" flags=%s\n", l,
+                (l * 7 + s) % 255 + 1, s % 2 ? "DASHED" : "CONTINUOUS", s % 2 ? 50 : -3,
+                s % 2 ? "Thick" : "Normal", (l + s) % 3 ? "" : "off,locked");
+            out << line;
         }
+        out << "end\n";
     }
-    return out;
 }
 
 std::size_t countOf(const std::string& text, const std::string& part) {
@@ -68,7 +67,8 @@ void convert(benchmark::State& state, bool lmanToHost) {
     const int layers = static_cast<int>(state.range(0));
     const int states = static_cast<int>(state.range(1));
     vexa::testing::TempDir dir;
-    const std::string drawing = dir.write("plan.dwg", makeDrawing(layers, states, lmanToHost));
+    const std::string drawing = dir.file("plan.dwg");
+    writeDrawing(drawing, layers, states, lmanToHost);
     const std::string command = lmanToHost ? "CONVERTLMAN" : "CONVERTLS";
     const std::vector<std::string> args{drawing, "--load", vexa::testing::binPath("VxLSConvert.vxp")};
     vexa::testing::RunResult load, run;

@@ -25,6 +25,8 @@ constexpr int kRequestReadMs = 1000;
 constexpr int kAnswerWriteMs = 200;
 /// Messages waiting for the user-interface thread beyond this many are refused.
 constexpr std::size_t kMaxQueued = 1000;
+/// Connections read side by side; more wait in the listen backlog.
+constexpr std::size_t kMaxIncoming = 64;
 
 const wire::Fields kNo{"no"};
 
@@ -100,27 +102,93 @@ DesktopServer::~DesktopServer() {
 }
 
 void DesktopServer::serve() {
+    // Connections whose request has not fully arrived yet. They are read side by side, so that a client
+    // that sends its request slowly, or never, holds up nobody but itself.
+    struct Incoming {
+        int fd;
+        std::string received;
+        std::int64_t deadline;
+    };
+    std::vector<Incoming> incoming;
+    const auto drop = [](Incoming& c) {
+        ::close(c.fd);
+        c.fd = -1;
+    };
     for (;;) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+        // With every reading place taken, new connections wait in the backlog.
+        const short acceptEvents = incoming.size() < kMaxIncoming ? POLLIN : 0;
+        std::vector<pollfd> p{{listenFd_, acceptEvents, 0}, {wakeRead_, POLLIN, 0}};
+        std::int64_t firstDeadline = -1;
+        for (const Incoming& c : incoming) {
+            p.push_back({c.fd, POLLIN, 0});
+            if (firstDeadline < 0 || c.deadline < firstDeadline) firstDeadline = c.deadline;
         }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd >= 0) answer(fd);
+        const int timeout =
+            firstDeadline < 0
+                ? -1
+                : static_cast<int>(std::max<std::int64_t>(0, firstDeadline - wire::realNowMs()));
+        if (::poll(p.data(), p.size(), timeout) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (p[1].revents) break;
+        // A new connection's request has mostly arrived already: it is read at once, like the others.
+        const std::size_t polled = incoming.size();
+        if (p[0].revents & POLLIN) {
+            for (int fd; incoming.size() < kMaxIncoming &&
+                         (fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;)
+                incoming.push_back({fd, {}, wire::realNowMs() + kRequestReadMs});
+        }
+        for (std::size_t i = 0; i < incoming.size(); ++i) {
+            Incoming& c = incoming[i];
+            const short events = i < polled ? p[i + 2].revents : POLLIN;
+            if (events) readRequest(c.fd, c.received);
+            if (c.fd < 0) continue;
+            wire::Fields request;
+            switch (wire::takeFrame(c.received, &request)) {
+                case wire::FrameStatus::Incomplete:
+                    if (events & (POLLHUP | POLLERR) || wire::realNowMs() >= c.deadline) drop(c);
+                    break;
+                case wire::FrameStatus::Bad:
+                    drop(c);
+                    break;
+                case wire::FrameStatus::Complete:
+                    answer(c.fd, request);
+                    c.fd = -1;
+                    break;
+            }
+        }
+        std::erase_if(incoming, [](const Incoming& c) { return c.fd < 0; });
+    }
+    for (Incoming& c : incoming) drop(c);
+}
+
+void DesktopServer::readRequest(int& fd, std::string& received) {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n > 0) {
+            received.append(buf, static_cast<std::size_t>(n));
+            if (received.size() > wire::kMaxFrameBytes + 4) return;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The peer closed its end or the connection broke: a request that is whole still gets its answer.
+        if (wire::Fields whole; wire::takeFrame(received, &whole) == wire::FrameStatus::Complete) return;
+        ::close(fd);
+        fd = -1;
+        return;
     }
 }
 
-void DesktopServer::answer(int fd) {
-    auto request = wire::readFrame(fd, wire::realNowMs() + kRequestReadMs);
-    if (!request || request->empty()) {
+void DesktopServer::answer(int fd, const wire::Fields& request) {
+    if (request.empty()) {
         ::close(fd);
         return;
     }
     bool queued = false;
-    const wire::Fields reply = handle(*request, fd, &queued);
+    const wire::Fields reply = handle(request, fd, &queued);
     if (queued) return;
     wire::writeFrame(fd, reply, wire::realNowMs() + kAnswerWriteMs);
     ::close(fd);

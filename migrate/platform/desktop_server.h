@@ -113,7 +113,10 @@ class DesktopServer {
 
     DesktopServer(int listenFd, int wakeRead, int wakeWrite, std::string path);
     void serve();
-    void answer(int fd);
+    /// Reads what has arrived on `fd`; closes it and sets it to -1 when the peer is gone without a whole
+    /// request.
+    static void readRequest(int& fd, std::string& received);
+    void answer(int fd, const wire::Fields& request);
     wire::Fields handle(const wire::Fields& request, int fd, bool* queued);
     wire::Fields runQueued(const wire::Fields& request, WindowHandler& handler);
     void removeLocked(Hwnd h);

@@ -78,6 +78,17 @@ std::optional<Fields> decodePayload(std::string_view payload) {
     return fields;
 }
 
+FrameStatus takeFrame(std::string_view received, Fields* fields) {
+    if (received.size() < 4) return FrameStatus::Incomplete;
+    const std::uint32_t len = getU32(received, 0);
+    if (len > kMaxFrameBytes) return FrameStatus::Bad;
+    if (received.size() - 4 < len) return FrameStatus::Incomplete;
+    auto decoded = decodePayload(received.substr(4, len));
+    if (!decoded) return FrameStatus::Bad;
+    *fields = std::move(*decoded);
+    return FrameStatus::Complete;
+}
+
 std::int64_t realNowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -21,6 +21,12 @@ std::string encode(const Fields& fields);
 /// or bytes are left over.
 std::optional<Fields> decodePayload(std::string_view payload);
 
+/// What the bytes received so far on a connection hold.
+enum class FrameStatus { Incomplete, Complete, Bad };
+/// Looks for one whole frame at the start of `received`; with Complete, `fields` holds it. Bad when the
+/// frame announces more than kMaxFrameBytes or its fields do not add up.
+FrameStatus takeFrame(std::string_view received, Fields* fields);
+
 /// Milliseconds of the real monotonic clock; socket deadlines are real time whatever clock the logic uses.
 std::int64_t realNowMs();
 /// Writes a frame to the non-blocking socket `fd` before `deadlineMs`. False on error or time-out.

@@ -282,6 +282,28 @@ TEST_F(DesktopTest, MalformedRequestsAreRefusedAndTheOwnerKeepsServing) {
     EXPECT_EQ(windowInfo(w.frame)->caption, "Peer");
 }
 
+TEST_F(DesktopTest, AClientThatNeverFinishesItsRequestHoldsUpNobodyElse) {
+    const pid_t pid = startPeer();
+    const PeerWindows w = windowsOf(pid);
+    std::vector<int> stalled;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string path = socketPath(pid);
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        ::send(fd, "\x10\0\0\0\x04\0", 6, MSG_NOSIGNAL);  // half a frame, and then nothing
+        stalled.push_back(fd);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(windowInfo(w.frame));
+    EXPECT_TRUE(sendPaint(w.frame, 1000));
+    EXPECT_TRUE(setCaption(w.dialog, "Still here"));
+    EXPECT_LT(msSince(start), 500);
+    for (int fd : stalled) ::close(fd);
+}
+
 TEST(DesktopWire, FrameBytesAreLengthPrefixedFields) {
     const std::string frame = wire::encode({"ok", ""});
     // total length 10; field "ok" of length 2; empty field
@@ -293,6 +315,15 @@ TEST(DesktopWire, FrameBytesAreLengthPrefixedFields) {
     EXPECT_EQ(wire::decodePayload(frame.substr(4)), (wire::Fields{"ok", ""}));
     EXPECT_FALSE(wire::decodePayload(std::string("\x03\0\0\0ok", 6)));
     EXPECT_FALSE(wire::decodePayload(std::string("\x02\0", 2)));
+
+    // Taken from what a connection has received so far.
+    wire::Fields fields;
+    EXPECT_EQ(wire::takeFrame(frame.substr(0, 3), &fields), wire::FrameStatus::Incomplete);
+    EXPECT_EQ(wire::takeFrame(frame.substr(0, 13), &fields), wire::FrameStatus::Incomplete);
+    EXPECT_EQ(wire::takeFrame(frame + "more", &fields), wire::FrameStatus::Complete);
+    EXPECT_EQ(fields, (wire::Fields{"ok", ""}));
+    EXPECT_EQ(wire::takeFrame(std::string("\xff\xff\xff\x7f", 4), &fields), wire::FrameStatus::Bad);
+    EXPECT_EQ(wire::takeFrame(std::string("\x06\0\0\0\x03\0\0\0ok", 10), &fields), wire::FrameStatus::Bad);
 }
 
 TEST(Keyboard, EveryPrintableCharacterTypesItselfBack) {

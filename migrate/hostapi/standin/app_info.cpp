@@ -1,17 +1,15 @@
 // Demand-load registration in the registry store, under the host's product key.
 #include "migrate/hostapi/host_registry.h"
+#include "migrate/hostapi/standin/host_profile.h"
 #include "migrate/hostapi/vexa_app_info.h"
 #include "migrate/platform/registry.h"
 
 namespace {
 
-/// The product key name of the stand-in host when the registry does not name one.
-constexpr char kDefaultProductKey[] = "VEXA-1601:409";
-
 std::string productKey(const platform::Registry& reg, bool machine) {
     std::string release = std::string(hostapi::kUserRootKey) + "\\" + hostapi::kRelease16;
     std::string product = reg.getString(release, hostapi::kCurVer);
-    if (product.empty()) product = kDefaultProductKey;
+    if (product.empty()) product = vexa::kInstalledProduct;  // when the registry names none
     std::string root = machine ? hostapi::kMachineRootKey : hostapi::kUserRootKey;
     return root + "\\" + hostapi::kRelease16 + "\\" + product;
 }

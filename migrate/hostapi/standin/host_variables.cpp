@@ -49,8 +49,8 @@ void Host::installVariables() {
                                drawing_.setModified();
                                return {};
                            }});
-    for (const char* name : {"CMDECHO", "FILEDIA", "CMDDIA", "EXPERT"})
-        addVariable(name, intVariable(name[0] == 'E' ? 0 : 1));
+    for (const char* name : {"PROMPTECHO", "FILEPROMPT", "CMDPROMPT"}) addVariable(name, intVariable(1));
+    addVariable("QUIETLEVEL", intVariable(0));
 }
 
 }  // namespace vexa

@@ -226,7 +226,7 @@ void installCoreBuiltins(Interpreter& in) {
             case Value::Kind::Func:
                 return Value::sym("USUBR");
             case Value::Kind::Object:
-                return Value::sym("VLA-OBJECT");
+                return Value::sym("VX-OBJECT");
         }
         return Value();
     });

@@ -26,7 +26,7 @@ struct Function {
 class Object {
   public:
     virtual ~Object() = default;
-    /// Text shown when the value is printed, such as "#<VLA-OBJECT trCatch2>".
+    /// Text shown when the value is printed, such as "#<VX-OBJECT trCatch2>".
     virtual std::string describe() const = 0;
 };
 

@@ -139,7 +139,7 @@ TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
     TempDir dir;
     platform::Registry reg(dir.file("registry"));
     const std::string app =
-        "HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Vexa\\R16.0\\VEXA-1601:409\\Applications\\VexaLSConvert";
+        "HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Vexa\\R16.0\\VEXA-1601\\Applications\\VexaLSConvert";
     auto first = runPlugin(dir, planDrawing(), "");
     EXPECT_EQ(reg.getString(app, "Module"), "VxLSConvert.vxp");
     EXPECT_EQ(reg.getString(app, "Description"), "VexaLSConvert");

@@ -95,6 +95,20 @@ TEST(Morlang, ExtensionsAddAndRemoveFunctions) {
     EXPECT_EQ(s.eval("(twice 1)"), "error: no function definition: TWICE");
 }
 
+TEST(Morlang, TypeNamesEveryKindOfValue) {
+    struct Handle : Object {
+        std::string describe() const override { return "#<VX-OBJECT sample>"; }
+    };
+    Session s;
+    s.in.defineBuiltin("make-handle", [](Interpreter&, const List&) {
+        return Value::object(std::make_shared<Handle>());
+    });
+    EXPECT_EQ(s.eval("(type (make-handle))"), "VX-OBJECT");
+    EXPECT_EQ(s.eval("(make-handle)"), "#<VX-OBJECT sample>");
+    EXPECT_EQ(s.eval("(list (type 1) (type 1.5) (type \"a\") (type 'a) (type '(1)) (type nil))"),
+              "(INT REAL STR SYM LIST nil)");
+}
+
 TEST(MorlangReader, KnowsWhenAnExpressionIsComplete) {
     EXPECT_TRUE(isBalanced("(a (b) \"(\")"));
     EXPECT_FALSE(isBalanced("(a (b)"));

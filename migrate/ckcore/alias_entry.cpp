@@ -84,6 +84,25 @@ AliasLineResult parseAliasLine(std::string_view content) {
     return {entry, nullptr};
 }
 
+const char* markAliasLine(FileLine& line) {
+    AliasLineResult result = parseAliasLine(line.content());
+    line.lineKind = 0;
+    line.significant = false;
+    line.label.clear();
+    line.command.clear();
+    line.prompt.clear();
+    line.entryValue = 0;
+    if (!result.entry) return result.error;
+    const AliasEntry& e = *result.entry;
+    line.lineKind = e.kind;
+    line.label = e.name;
+    line.command = e.command;
+    line.prompt = e.prompt;
+    line.entryValue = static_cast<std::int32_t>(e.memory);
+    line.significant = true;
+    return nullptr;
+}
+
 std::string formatAliasLine(const AliasEntry& entry, std::size_t column, std::string_view separator) {
     std::string line = styledLine(entry, column, separator);
     // Only the first characters of a line are read: a line the file's style would make longer is written

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "migrate/ckcore/file_line.h"
+
 namespace Halyard {
 
 /// Line kinds of alias files in the file image.
@@ -33,6 +35,10 @@ struct AliasLineResult {
 
 /// Reads one line's content (without its line end). Comment and blank lines give neither entry nor error.
 AliasLineResult parseAliasLine(std::string_view content);
+
+/// Marks one line of an alias file (kind, label, command, prompt, entry value) from its text. Returns the
+/// error message of a rejected line, null otherwise.
+const char* markAliasLine(FileLine& line);
 
 /// The line text for an entry in a file's style: `column` is where the `*` of an alias stands (at least
 /// one blank after the comma), `separator` what follows each comma of an external command (", " or ",").

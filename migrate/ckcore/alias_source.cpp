@@ -5,7 +5,6 @@
 #include <map>
 
 #include "migrate/ckcore/menu_edit.h"
-#include "migrate/ckcore/pgp_file.h"
 #include "migrate/platform/text.h"
 
 namespace Halyard {

@@ -30,25 +30,6 @@ std::string findInFolder(std::string folder, const std::string& name) {
 
 }  // namespace
 
-const char* markAliasLine(FileLine& line) {
-    AliasLineResult result = parseAliasLine(line.content());
-    line.lineKind = 0;
-    line.significant = false;
-    line.label.clear();
-    line.command.clear();
-    line.prompt.clear();
-    line.entryValue = 0;
-    if (!result.entry) return result.error;
-    const AliasEntry& e = *result.entry;
-    line.lineKind = e.kind;
-    line.label = e.name;
-    line.command = e.command;
-    line.prompt = e.prompt;
-    line.entryValue = static_cast<std::int32_t>(e.memory);
-    line.significant = true;
-    return nullptr;
-}
-
 void PgpFile::parse(FileImage& image) {
     bool reading = true;
     for (std::size_t i = 0; i < image.lines.size(); ++i) {

@@ -6,10 +6,6 @@
 
 namespace Halyard {
 
-/// Marks one line of an alias file (kind, label, command, prompt, entry value) from its text. Returns the
-/// error message of a rejected line, null otherwise.
-const char* markAliasLine(FileLine& line);
-
 class PgpFile final : public EnvFile {
   public:
     static PgpFile* create() { return new PgpFile(); }

@@ -122,7 +122,7 @@ std::size_t AliasSource::add(const FileImage& from, std::size_t fromIndex, std::
     std::vector<FileLine> one;
     one.push_back(newLine(from.lines[fromIndex]));
     std::size_t at = image.lines.empty() ? 0 : after + 1;
-    return insertLines(image, at, std::move(one));
+    return insertPlainLines(image, at, std::move(one));
 }
 
 std::size_t AliasSource::replace(const FileImage& from, std::size_t fromIndex, std::size_t toIndex) {
@@ -151,7 +151,7 @@ platform::HRESULT AliasSource::Replace(IHalyardEnvSource* from, std::int32_t fro
             eraseLines(*image_, fromIndex, fromIndex + 1);
             std::vector<FileLine> one{std::move(moved)};
             at = image_->indexOf(toItem) + 1;
-            at = insertLines(*image_, at, std::move(one));
+            at = insertPlainLines(*image_, at, std::move(one));
             if (sink_) sink_->RemoveItem(fromItem);
         } else {
             at = replace(*source, fromIndex, to);

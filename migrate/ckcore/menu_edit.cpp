@@ -13,15 +13,9 @@ void replaceContent(FileLine& line, std::string content) {
     line.text = std::move(content) + end;
 }
 
-void prepareForAppending(FileImage& image) {
-    if (image.lines.empty()) return;
-    if (image.lines.back().lineEnd().empty()) image.lines.back().text += image.prevailingLineEnd();
-    if (image.lines.back().content().ends_with('+')) {
-        FileLine end;
-        end.text = image.prevailingLineEnd();
-        end.lineId = image.newId();
-        image.lines.push_back(std::move(end));
-    }
+void giveLastLineAnEnd(FileImage& image) {
+    if (!image.lines.empty() && image.lines.back().lineEnd().empty())
+        image.lines.back().text += image.prevailingLineEnd();
 }
 
 }  // namespace
@@ -38,11 +32,22 @@ std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::s
 }
 
 std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines) {
-    if (lines.empty()) return at;
-    if (at == image.lines.size()) {
-        prepareForAppending(image);
+    if (!lines.empty() && at == image.lines.size()) {
+        giveLastLineAnEnd(image);
+        if (!image.lines.empty() && image.lines.back().content().ends_with('+')) {
+            FileLine end;
+            end.text = image.prevailingLineEnd();
+            end.lineId = image.newId();
+            image.lines.push_back(std::move(end));
+        }
         at = image.lines.size();
     }
+    return insertPlainLines(image, at, std::move(lines));
+}
+
+std::size_t insertPlainLines(FileImage& image, std::size_t at, std::vector<FileLine> lines) {
+    if (lines.empty()) return at;
+    if (at == image.lines.size()) giveLastLineAnEnd(image);
     image.lines.insert(image.lines.begin() + static_cast<std::ptrdiff_t>(at),
                        std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
     image.modified = true;

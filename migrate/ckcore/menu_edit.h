@@ -19,6 +19,9 @@ std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::s
 /// line ends the macro first, so that the new lines are not read as part of it.
 /// Returns where the lines went.
 std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> lines);
+/// The same for files whose lines never continue (alias files): only a last line without a line end is
+/// given one.
+std::size_t insertPlainLines(FileImage& image, std::size_t at, std::vector<FileLine> lines);
 void eraseLines(FileImage& image, std::size_t begin, std::size_t end);
 /// Appends a line holding `content` and the file's prevailing line end; returns its index.
 std::size_t appendLine(FileImage& image, std::string_view content);

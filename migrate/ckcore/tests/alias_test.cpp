@@ -241,6 +241,22 @@ TEST(PgpFile, LongCopiedLinesStayWithinWhatIsRead) {
                                         "16:RUN|" + std::string(44, 'r') + "|" + prompt + "|2|8"}));
 }
 
+// A "+" at the end of an alias line continues nothing: entries added after it follow it directly.
+TEST(PgpFile, LineEndingInPlusIsFollowedDirectly) {
+    TempFolder folder;
+    testing::writeFile(folder / "vexa.pgp", "SH, sh, 0, Go: , 0\n");
+    testing::writeFile(folder / "old.pgp", "a, cmd, 0, more+\nb, cmd2, 0\n");
+    auto target = openPgp(folder / "vexa.pgp");
+    auto earlier = openPgp(folder / "old.pgp");
+    ComPtr<IHalyardEnvSource> to, from;
+    target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(to));
+    earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(from));
+    ASSERT_EQ(to->Add(from.get(), 4, 0, 0), platform::S_OK);
+    ASSERT_EQ(to->Add(from.get(), 8, 0, 0), platform::S_OK);
+    ASSERT_EQ(target->Save(), platform::S_OK);
+    EXPECT_EQ(testing::readFile(folder / "vexa.pgp"), "SH, sh, 0, Go: , 0\nA, cmd, 0, more+\nB, cmd2, 0\n");
+}
+
 TEST(PgpFile, FoundAlongTheProfilesSupportPath) {
     TempFolder folder;
     std::filesystem::create_directories(folder / "support");

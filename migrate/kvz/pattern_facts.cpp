@@ -26,6 +26,35 @@ bool usesSpecialConstructs(std::string_view p) {
     return false;
 }
 
+/// Whether a quantifier is possessive ("*+", "++", "?+", "}+"). A possessive repeat that can take a line
+/// break keeps it in a whole-file search and never gives it back, so it may fail there where the line on
+/// its own matches. A "}" that closes no quantifier counts too; that only costs the whole-file search.
+bool usesPossessiveQuantifier(std::string_view p) {
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+        if (p[i] == '\\') {
+            ++i;
+        } else if (p[i] == '[') {
+            // Past the class: "[]" and "[^]" are whole classes here; "[:name:]" may stand inside one.
+            if (p[i + 1] == '^') ++i;
+            if (i + 1 < p.size() && p[i + 1] == ']') {
+                ++i;
+                continue;
+            }
+            for (++i; i < p.size() && p[i] != ']'; ++i) {
+                if (p[i] == '\\') {
+                    ++i;
+                } else if (p.substr(i, 2) == "[:") {
+                    const std::size_t close = p.find(":]", i + 2);
+                    if (close != std::string_view::npos) i = close + 1;
+                }
+            }
+        } else if (std::string_view("*+?}").find(p[i]) != std::string_view::npos && p[i + 1] == '+') {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// The index of the "]" that closes the class opened at `open`; npos when it does not close or holds a
 /// nested "[" (POSIX classes), which the walk does not follow.
 std::size_t classEnd(std::string_view p, std::size_t open) {
@@ -98,7 +127,7 @@ std::optional<Quantifier> quantifierAt(std::string_view p, std::size_t i) {
 PatternFacts analysePattern(std::string_view p) {
     PatternFacts facts;
     if (usesSpecialConstructs(p)) return facts;
-    facts.wholeTextSafe = true;
+    facts.wholeTextSafe = !usesPossessiveQuantifier(p);
     std::vector<std::string> runs;
     std::string run;
     auto endRun = [&] {

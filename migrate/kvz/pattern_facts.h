@@ -14,7 +14,7 @@ struct PatternFacts {
     std::vector<std::string> requiredRuns;
     /// True when any line that the pattern matches from the line's start is also the line in which a
     /// multi-line search of the whole text (with "^" and "$" at line breaks) finds a match start: no
-    /// lookaround, no inline options or verbs, no \A \z \Z \G \K \Q.
+    /// lookaround, no inline options or verbs, no \A \z \Z \G \K \Q, no possessive quantifier.
     bool wholeTextSafe = false;
 };
 

@@ -35,6 +35,12 @@ TEST(KvzPatternFacts, RequiredRunsAndWholeTextSafety) {
         {"a|b", {}, true},
         {"\\x41bc", {}, true},
         {"a{,3}b", {}, true},
+        {"a[^x]*+$", {"a"}, false},  // a possessive repeat may swallow a line break for good
+        {"(?:\\s++)x", {"x"}, false},
+        {"a\\++[+]+", {"a+"}, true},
+        {"x[]++", {"x"}, false},
+        {"[[:space:]x]++y", {}, false},
+        {"[[:space:]+]+y", {}, true},
         {"", {}, true},
     };
     for (const auto& c : cases) {

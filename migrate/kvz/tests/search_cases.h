@@ -55,6 +55,7 @@ inline const std::vector<SearchCase>& searchCases() {
          {"0:1:3:On"}},
         {"blank lines and a file without a final line end", "1|foo|F|d\n", "\n   \n\t\nfoo", {"3:0:3:F"}},
         {"case is ignored", "1|\\(command \"plot\"|P|d\n", "(COMMAND \"Plot\")\r\n", {"0:0:15:P"}},
+        {"a possessive repeat stops at the line end", "1|a[^x]*+$|P|d\n", "ab\ncx\n", {"0:0:2:P"}},
         {"a comment after the match does not matter", "1|setq|S|d\n", "(setq x 1) ; ok\n", {"0:1:4:S"}},
         {"lines of 100,000 characters",
          "1|needle|N|d\n",

@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a menu file, in three code pages. The file image must give back exactly the
-// bytes it read, the parser must survive them, and the pop-up menu operations must work on whatever the
-// parser made of them.
+// bytes it read, the parser must survive them, and the pop-up menu and toolbar operations must work on
+// whatever the parser made of them.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -9,6 +9,7 @@
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_outline.h"
 #include "migrate/ckcore/menu_source.h"
+#include "migrate/ckcore/toolbar_source.h"
 
 namespace {
 
@@ -33,6 +34,23 @@ void exerciseMenus(const std::shared_ptr<FileImage>& image) {
     if (Halyard::isPopItem(*image, into)) target->remove(into);
 }
 
+// Copies the first toolbar into the file again and removes the copy (the lines with the new ids).
+void exerciseToolbars(const std::shared_ptr<FileImage>& image) {
+    std::size_t definition = 0;
+    while (definition < image->lines.size() && !image->lines[definition].isToolbarDefinition) ++definition;
+    if (definition == image->lines.size()) return;
+    auto source = std::make_shared<FileImage>(*image);
+    auto target = platform::ComPtr<Halyard::ToolbarSource>::adopt(Halyard::ToolbarSource::create(image));
+    check(!target->add(*source, definition, 0).failed());
+    const std::int32_t lastOldId = source->lines.back().lineId;
+    for (std::size_t i = 0; i < image->lines.size(); ++i) {
+        if (image->lines[i].isToolbarDefinition && image->lines[i].lineId > lastOldId) {
+            check(!target->remove(i).failed());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -49,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(image->content() == input);
     for (const auto& line : image->lines) check(line.depth >= 0 && line.depth <= static_cast<int>(size) + 2);
     if (data[0] & 4) exerciseMenus(image);
+    if (data[0] & 8) exerciseToolbars(image);
     return 0;
 }

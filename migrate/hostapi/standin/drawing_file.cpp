@@ -530,7 +530,7 @@ std::optional<Drawing> parseDrawing(const std::string& text, const std::string& 
     }
     std::vector<Field> fields;
     while (nextLine(&line)) {
-        std::size_t first = line.find_first_not_of(" \t");
+        std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string_view::npos || line[first] == '#') continue;
         fields.clear();
         std::string lexError;

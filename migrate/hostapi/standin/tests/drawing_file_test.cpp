@@ -82,6 +82,13 @@ TEST(DrawingFile, AddsWhatEveryDrawingHas) {
     EXPECT_GT(d->findLayer("0")->handle, 5u) << "new objects get handles after the file's own";
 }
 
+TEST(DrawingFile, LinesOfBlanksAndCarriageReturnsAreSkipped) {
+    std::string error;
+    auto d = parseDrawing("VEXA DRAWING 1\r\n\r\r\r\n \t\r \nlayer 5 \"A\" color=2\r\n\r\r", "cr.vxd", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_NE(d->findLayer("A"), nullptr);
+}
+
 TEST(DrawingFile, RefusesBadFilesWithPlaceAndReason) {
     struct Case {
         const char* body;  // after the signature line

@@ -298,6 +298,8 @@ bool Reader::topLevel(const std::vector<Field>& f) {
 
 bool Reader::sysvar(const std::vector<Field>& f) {
     if (!expect(f, 4, "sysvar")) return false;
+    if (f[1].quoted || !f[1].key.empty() || f[1].value.empty())
+        return fail("bad system variable name \"" + f[1].value + "\"");
     std::string name = platform::toUpper(f[1].value);
     const std::string& type = f[2].value;
     if (type == "int") {

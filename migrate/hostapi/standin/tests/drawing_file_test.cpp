@@ -115,6 +115,8 @@ TEST(DrawingFile, RefusesBadFilesWithPlaceAndReason) {
         {"layerstate 9 \"S\"\n", "bad.vxd:2: layer state before the \"layerstates\" record"},
         {"layerstates 9\nlayerstate 10 \"S\" mask=1024\n", "bad.vxd:3: bad layer state field \"mask=1024\""},
         {"handseed zz\n", "bad.vxd:2: bad handle \"zz\""},
+        {"sysvar \"\" str \"16.0\"\n", "bad.vxd:2: bad system variable name \"\""},
+        {"sysvar \"TWO WORDS\" int 1\n", "bad.vxd:2: bad system variable name \"TWO WORDS\""},
         {"circle 5\n", "bad.vxd:2: unknown record \"circle\""},
     };
     for (const Case& c : cases) {

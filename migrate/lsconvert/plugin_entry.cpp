@@ -179,22 +179,23 @@ int askConversionMode(bool deleteQuestion, const char* kindWord) {
     return -1;
 }
 
-void convertLmanCommand() {
-    printMessage(kMsgBannerLman);
-    int type = askConversionMode(true, "LMAN");
+/// A command: its banner, the delete question about the source side, the overwrite question about the
+/// target side, then the conversion; a cancelled question ends it without converting.
+void runCommand(unsigned banner, const char* sourceWord, const char* targetWord, bool (*convert)(int, int)) {
+    printMessage(banner);
+    int type = askConversionMode(true, sourceWord);
     if (type == -1) return;
-    int kind = askConversionMode(false, "Vexa");
+    int kind = askConversionMode(false, targetWord);
     if (kind == -1) return;
-    convertLmanToHost(type, kind);
+    convert(type, kind);
+}
+
+void convertLmanCommand() {
+    runCommand(kMsgBannerLman, "LMAN", "Vexa", convertLmanToHost);
 }
 
 void convertLsCommand() {
-    printMessage(kMsgBannerLs);
-    int type = askConversionMode(true, "Vexa");
-    if (type == -1) return;
-    int kind = askConversionMode(false, "LMAN");
-    if (kind == -1) return;
-    convertHostToLman(type, kind);
+    runCommand(kMsgBannerLs, "Vexa", "LMAN", convertHostToLman);
 }
 
 /// The two flags of a Morlang call: each true only when its argument is T.

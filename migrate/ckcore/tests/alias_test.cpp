@@ -169,23 +169,30 @@ TEST(PgpFile, SourcesListTheirEntriesWithColumns) {
     EXPECT_EQ(aliases->AddInto(shell.get(), 12, 0, 0), platform::E_NOTIMPL);
 }
 
+/// The current release's alias file and an earlier one, each with its two sources.
+struct PgpPair {
+    PgpPair(const TempFolder& folder, const std::string& current, const std::string& old) {
+        testing::writeFile(folder / "vexa.pgp", current);
+        testing::writeFile(folder / "old.pgp", old);
+        target = openPgp(folder / "vexa.pgp");
+        earlier = openPgp(folder / "old.pgp");
+        target->GetSource(HALYARD_SOURCE_ALIASES, testing::out(to));
+        earlier->GetSource(HALYARD_SOURCE_ALIASES, testing::out(from));
+        target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(toShell));
+        earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(fromShell));
+    }
+    ComPtr<IHalyardEnvFile> target, earlier;
+    ComPtr<IHalyardEnvSource> to, from, toShell, fromShell;
+};
+
 TEST(PgpFile, NewLinesFollowTheFilesStyle) {
     TempFolder folder;
-    testing::writeFile(folder / "vexa.pgp", kPgp);
-    testing::writeFile(folder / "old.pgp", "ls,*list\nsh, bash, 0, Command: , 2\n");
-    auto target = openPgp(folder / "vexa.pgp");
-    auto earlier = openPgp(folder / "old.pgp");
-    ComPtr<IHalyardEnvSource> to, from, toShell, fromShell;
-    target->GetSource(HALYARD_SOURCE_ALIASES, testing::out(to));
-    earlier->GetSource(HALYARD_SOURCE_ALIASES, testing::out(from));
-    target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(toShell));
-    earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(fromShell));
-
-    ASSERT_EQ(to->Add(from.get(), 4, 0, 0), platform::S_OK);
-    ASSERT_EQ(toShell->Add(fromShell.get(), 8, 0, 0), platform::S_OK);
-    EXPECT_EQ(target->IsUnchanged(), 0);
-    EXPECT_EQ(toShell->IsUnchanged(), 0);
-    ASSERT_EQ(target->Save(), platform::S_OK);
+    PgpPair p(folder, kPgp, "ls,*list\nsh, bash, 0, Command: , 2\n");
+    ASSERT_EQ(p.to->Add(p.from.get(), 4, 0, 0), platform::S_OK);
+    ASSERT_EQ(p.toShell->Add(p.fromShell.get(), 8, 0, 0), platform::S_OK);
+    EXPECT_EQ(p.target->IsUnchanged(), 0);
+    EXPECT_EQ(p.toShell->IsUnchanged(), 0);
+    ASSERT_EQ(p.target->Save(), platform::S_OK);
     EXPECT_EQ(testing::readFile(folder / "vexa.pgp"),
               ";  Command aliases of Vexa\r\n"
               "\r\n"
@@ -199,9 +206,9 @@ TEST(PgpFile, NewLinesFollowTheFilesStyle) {
               "; end\r\n");
 
     // Replace keeps the replaced line's place; Remove takes the line away.
-    ASSERT_EQ(to->Replace(from.get(), 4, 24), platform::S_OK);  // "A, *ARC"
-    ASSERT_EQ(to->Remove(28), platform::S_OK);                  // "C, *CIRCLE"
-    ASSERT_EQ(target->Save(), platform::S_OK);
+    ASSERT_EQ(p.to->Replace(p.from.get(), 4, 24), platform::S_OK);  // "A, *ARC"
+    ASSERT_EQ(p.to->Remove(28), platform::S_OK);                    // "C, *CIRCLE"
+    ASSERT_EQ(p.target->Save(), platform::S_OK);
     std::string now = testing::readFile(folder / "vexa.pgp");
     EXPECT_NE(now.find("\r\nLS,       *LIST\r\nLS,       *LIST\r\n; end"), std::string::npos) << now;
     EXPECT_EQ(now.find("*CIRCLE"), std::string::npos);
@@ -212,20 +219,11 @@ TEST(PgpFile, NewLinesFollowTheFilesStyle) {
 TEST(PgpFile, LongCopiedLinesStayWithinWhatIsRead) {
     TempFolder folder;
     const std::string command(80, 'Q'), prompt(44, 'p');
-    testing::writeFile(folder / "vexa.pgp",
-                       "A,                                      *ARC\nsh, sh, 0, Go: , 0\n");
-    testing::writeFile(folder / "old.pgp",
-                       "LONG,*" + command + "\nrun," + std::string(44, 'r') + ",0," + prompt + ",2\n");
-    auto target = openPgp(folder / "vexa.pgp");
-    auto earlier = openPgp(folder / "old.pgp");
-    ComPtr<IHalyardEnvSource> to, from, toShell, fromShell;
-    target->GetSource(HALYARD_SOURCE_ALIASES, testing::out(to));
-    earlier->GetSource(HALYARD_SOURCE_ALIASES, testing::out(from));
-    target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(toShell));
-    earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(fromShell));
-    ASSERT_EQ(to->Add(from.get(), 4, 0, 0), platform::S_OK);
-    ASSERT_EQ(toShell->Add(fromShell.get(), 8, 0, 0), platform::S_OK);
-    ASSERT_EQ(target->Save(), platform::S_OK);
+    PgpPair p(folder, "A,                                      *ARC\nsh, sh, 0, Go: , 0\n",
+              "LONG,*" + command + "\nrun," + std::string(44, 'r') + ",0," + prompt + ",2\n");
+    ASSERT_EQ(p.to->Add(p.from.get(), 4, 0, 0), platform::S_OK);
+    ASSERT_EQ(p.toShell->Add(p.fromShell.get(), 8, 0, 0), platform::S_OK);
+    ASSERT_EQ(p.target->Save(), platform::S_OK);
 
     std::string saved = testing::readFile(folder / "vexa.pgp");
     EXPECT_NE(saved.find("\nLONG,*" + command + "\n"), std::string::npos) << saved;
@@ -244,16 +242,10 @@ TEST(PgpFile, LongCopiedLinesStayWithinWhatIsRead) {
 // A "+" at the end of an alias line continues nothing: entries added after it follow it directly.
 TEST(PgpFile, LineEndingInPlusIsFollowedDirectly) {
     TempFolder folder;
-    testing::writeFile(folder / "vexa.pgp", "SH, sh, 0, Go: , 0\n");
-    testing::writeFile(folder / "old.pgp", "a, cmd, 0, more+\nb, cmd2, 0\n");
-    auto target = openPgp(folder / "vexa.pgp");
-    auto earlier = openPgp(folder / "old.pgp");
-    ComPtr<IHalyardEnvSource> to, from;
-    target->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(to));
-    earlier->GetSource(HALYARD_SOURCE_EXTERNAL_COMMANDS, testing::out(from));
-    ASSERT_EQ(to->Add(from.get(), 4, 0, 0), platform::S_OK);
-    ASSERT_EQ(to->Add(from.get(), 8, 0, 0), platform::S_OK);
-    ASSERT_EQ(target->Save(), platform::S_OK);
+    PgpPair p(folder, "SH, sh, 0, Go: , 0\n", "a, cmd, 0, more+\nb, cmd2, 0\n");
+    ASSERT_EQ(p.toShell->Add(p.fromShell.get(), 4, 0, 0), platform::S_OK);
+    ASSERT_EQ(p.toShell->Add(p.fromShell.get(), 8, 0, 0), platform::S_OK);
+    ASSERT_EQ(p.target->Save(), platform::S_OK);
     EXPECT_EQ(testing::readFile(folder / "vexa.pgp"), "SH, sh, 0, Go: , 0\nA, cmd, 0, more+\nB, cmd2, 0\n");
 }
 

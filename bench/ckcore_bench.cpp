@@ -40,7 +40,7 @@ void generate(const std::string& path, std::size_t bytes) {
             if (item % 10 == 3) {
                 chunk += "ID_Sub" + n + "_" + i + "   [->&Submenu " + i + "]\r\n";
                 chunk +=
-                    "ID_Deep" + n + "_" + i + "  [$(if,$(getvar,tilemode),~)Deep &" + i + "]^C^C_line+\r\n";
+                    "ID_Deep" + n + "_" + i + "  [$(if,$(getvar,modelview),~)Deep &" + i + "]^C^C_line+\r\n";
                 chunk += "\\\\0,0+\r\n" + std::string(120, 'x') + ",100\r\n";
                 chunk +=
                     "ID_Last" + n + "_" + i + "  [<-Last " + i + "\\tCtrl+" + i + "]^C^C_circle \\\\\\\\\r\n";
@@ -48,7 +48,7 @@ void generate(const std::string& path, std::size_t bytes) {
                 chunk += "                [--]\r\n";
             } else {
                 chunk += "ID_It" + n + "_" + i + "     [Item &" + i + "...]^C^C_ai_command" + i +
-                         " (setq a (getvar \"cmdecho\")) ;(princ)\r\n";
+                         " (setq a (getvar \"promptecho\")) ;(princ)\r\n";
             }
         }
         chunk += "\r\n***ACCELERATORS\r\nID_Acc" + n + " [CONTROL+SHIFT+\"" +

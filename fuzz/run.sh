@@ -31,7 +31,7 @@ case "$WHICH" in
     CORPUS=$ROOT/fuzz/corpus-alias
     mkdir -p "$CORPUS"
     [ -e "$CORPUS/seed-vexa.pgp" ] || printf '%s\r\n' ';  Command aliases' '' \
-      'CATALOG,  DIR /W, 0,File specification: ,0' 'EDIT,     EDIT,   0,File to edit: ,4' \
+      'CATALOG,  DIR /W, 0,Files to list: ,0' 'EDIT,     EDIT,   0,File to edit: ,4' \
       'A,        *ARC' 'x, *zoom extents' 'sh, sh, 1, *OS Command: ' > "$CORPUS/seed-vexa.pgp"
     ;;
   kvz)

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"x", "Error at line %d: unable to discern first field"},
         LineCase{" , *zoom", "Error at line %d: unable to discern first field"},
         LineCase{"x, zoom", "Error at line %d: Prefix command name with an asterisk (*)"},
-        LineCase{"dir, ls -l, 0, File specification: , 0", "external DIR|ls -l|0|File specification:|0"},
+        LineCase{"dir, ls -l, 0, Files to list: , 0", "external DIR|ls -l|0|Files to list:|0"},
         LineCase{"sh, sh, 1, *OS Command: ", "external SH|sh|1|*OS Command:|0"},
         LineCase{"edit, vi, 0,,", "external EDIT|vi|0||0"},
         LineCase{"ext, cmd, 0, , 2", "Error at line %d: prompt missing for block input mode"},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 const char kPgp[] =
     ";  Command aliases of Vexa\r\n"
     "\r\n"
-    "CATALOG,  DIR /W, 0,File specification: ,0\r\n"
+    "CATALOG,  DIR /W, 0,Files to list: ,0\r\n"
     "EDIT,     EDIT,   0,File to edit: ,4\r\n"
     "\r\n"
     "A,        *ARC\r\n"
@@ -155,7 +155,7 @@ TEST(PgpFile, SourcesListTheirEntriesWithColumns) {
     ASSERT_EQ(shell->Fill(rows.get()), platform::S_OK);
     ASSERT_EQ(aliases->Fill(rows.get()), platform::S_OK);
     EXPECT_EQ(rows->rows,
-              (std::vector<std::string>{"12:CATALOG|DIR /W|File specification:|0|8",
+              (std::vector<std::string>{"12:CATALOG|DIR /W|Files to list:|0|8",
                                         "16:EDIT|EDIT|File to edit:|4|8", "24:A|ARC|8", "28:C|CIRCLE|8"}));
 
     ComPtr<IHalyardSortCompare> sort;
@@ -196,7 +196,7 @@ TEST(PgpFile, NewLinesFollowTheFilesStyle) {
     EXPECT_EQ(testing::readFile(folder / "vexa.pgp"),
               ";  Command aliases of Vexa\r\n"
               "\r\n"
-              "CATALOG,  DIR /W, 0,File specification: ,0\r\n"
+              "CATALOG,  DIR /W, 0,Files to list: ,0\r\n"
               "EDIT,     EDIT,   0,File to edit: ,4\r\n"
               "SH, bash, 0, Command:, 2\r\n"
               "\r\n"

@@ -131,11 +131,11 @@ Value Interpreter::evalList(const List& form) {
 }
 
 Value Interpreter::call(const Value& fn, const List& args) {
-    if (fn.kind() == Value::Kind::Func) return callFunction(*fn.function(), args);
+    if (fn.kind() == Value::Kind::Func) return callFunction(fn.function(), args);
     if (fn.kind() == Value::Kind::Sym) {
         auto g = globals_.find(fn.text());
         if (g != globals_.end() && g->second.kind() == Value::Kind::Func)
-            return callFunction(*g->second.function(), args);
+            return callFunction(g->second.function(), args);
         auto b = builtins_.find(fn.text());
         if (b != builtins_.end()) {
             Builtin builtin = b->second;  // the call may redefine the table
@@ -145,12 +145,13 @@ Value Interpreter::call(const Value& fn, const List& args) {
     }
     if (fn.kind() == Value::Kind::List) {
         Value f = eval(fn);
-        if (f.kind() == Value::Kind::Func) return callFunction(*f.function(), args);
+        if (f.kind() == Value::Kind::Func) return callFunction(f.function(), args);
     }
     raise("bad function: " + fn.print(true));
 }
 
-Value Interpreter::callFunction(const Function& f, const List& args) {
+Value Interpreter::callFunction(std::shared_ptr<const Function> held, const List& args) {
+    const Function& f = *held;  // held for the call: its body may redefine it
     if (args.size() < f.params.size()) raise("too few arguments");
     if (args.size() > f.params.size()) raise("too many arguments");
     DepthGuard guard(depth_);
@@ -277,7 +278,7 @@ Interpreter::Result Interpreter::evalText(std::string_view text) {
     Value handler = global("*ERROR*");
     if (handler.kind() == Value::Kind::Func) {
         try {
-            callFunction(*handler.function(), {Value::str(result.error)});
+            callFunction(handler.function(), {Value::str(result.error)});
         } catch (const Error& e) {
             print("; error: " + e.message + "\n");
         }

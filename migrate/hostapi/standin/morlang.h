@@ -63,7 +63,8 @@ class Interpreter {
 
   private:
     Value evalList(const List& form);
-    Value callFunction(const Function& f, const List& args);
+    /// Runs a user function; the function is held until it returns, even if its body redefines it.
+    Value callFunction(std::shared_ptr<const Function> f, const List& args);
     Value special(const std::string& name, const List& form, bool* handled);
 
     std::map<std::string, Value> globals_;

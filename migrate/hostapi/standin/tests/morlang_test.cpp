@@ -95,6 +95,13 @@ TEST(Morlang, ExtensionsAddAndRemoveFunctions) {
     EXPECT_EQ(s.eval("(twice 1)"), "error: no function definition: TWICE");
 }
 
+TEST(Morlang, AFunctionThatRedefinesItselfFinishesItsOwnBody) {
+    Session s;
+    EXPECT_EQ(s.eval("(defun stub (x) (defun stub (x) (* x 10)) (setq tail (list x x)) (+ x 1)) (stub 4)"), "5");
+    EXPECT_EQ(s.eval("tail"), "(4 4)");
+    EXPECT_EQ(s.eval("(stub 4)"), "40");
+}
+
 TEST(Morlang, TypeNamesEveryKindOfValue) {
     struct Handle : Object {
         std::string describe() const override { return "#<VX-OBJECT sample>"; }

@@ -67,7 +67,7 @@ bool trRunEngine::VexaMessageHandler(platform::ProcessId, const std::string& typ
         if (runLog_.loggingOn()) runLog_.addHostLog(text);
     } else if (platform::iequals(type, "dialog")) {
         errorFlag_ = true;
-        if (runLog_.loggingOn()) runLog_.addEvent(text);
+        // RunEvent puts the text in the event list: the run log tells the dialog once.
         RunEvent(text, true, true);
     } else {
         RunEvent(text, true, true);

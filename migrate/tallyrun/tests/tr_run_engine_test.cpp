@@ -77,7 +77,7 @@ TEST_F(EngineRun, DismissedDialogIsLoggedAndTheStatusGetsAStar) {
     ASSERT_NE(appeared, events.end());
     EXPECT_TRUE(appeared->recorded);
     EXPECT_EQ(statuses()["Ask.dwg"], "done*");
-    EXPECT_NE(runLogText().find("Dialog appeared - [[ \""), std::string::npos);
+    EXPECT_EQ(count(runLogText(), "Dialog appeared - [[ \""), 1) << runLogText();
     expectNothingLeft();
 }
 

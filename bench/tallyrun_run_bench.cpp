@@ -4,9 +4,7 @@
 // waits), and the runner's own work beyond them (wall time less every pause), with its processor time.
 //   tallyrun_run_bench [DRAWINGS]        (default 12; the project for two runners has twice as many)
 //   tallyrun_run_bench --runner PROJECT  (one runner with the runner's own waits; used by the above)
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +21,6 @@
 #include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 #include "migrate/tallyrun/tr_tick_loop.h"
-
-extern char** environ;
 
 namespace {
 
@@ -139,18 +135,8 @@ int runner(const std::string& project) {
 }
 
 pid_t spawnRunner(const std::string& project, const std::string& outFile) {
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> store{self, "--runner", project};
-    std::vector<char*> argv;
-    for (auto& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return StandinHost::spawn(self, {"--runner", project}, outFile);
 }
 
 std::map<std::string, double> readResults(const std::string& file) {
@@ -187,10 +173,7 @@ double drawingsPerMinute(StandinHost& host, int runners, int count, std::map<std
     const double start = nowMs();
     for (int r = 0; r < runners; ++r)
         pids.push_back(spawnRunner(project, host.folder() + name + std::to_string(r)));
-    for (pid_t pid : pids) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
+    for (pid_t pid : pids) StandinHost::waitExit(pid);
     const double wall = nowMs() - start;
     first = readResults(host.folder() + name + "0");
     return count / (wall / 60000.0);

@@ -145,8 +145,11 @@ class StandinHost {
             limitMs);
     }
 
-  private:
-    static int run(const std::string& program, const std::vector<std::string>& args) {
+    /// Starts `program` with `args`, its standard output going to the file `outFile` and, when `errFile` is
+    /// given, its standard error to that file (each created or emptied). Its process id; 0 when it could not
+    /// be started.
+    static pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& outFile, const std::string& errFile = {}) {
         std::vector<std::string> store{program};
         store.insert(store.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -154,13 +157,26 @@ class StandinHost {
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!errFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0600);
         pid_t pid = 0;
         const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : 0;
+    }
+    /// Waits for child `pid` to end: its exit code, 128 plus the signal that ended it, or -1 when there is no
+    /// such child.
+    static int waitExit(pid_t pid) {
         int status = 0;
-        if (rc != 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+  private:
+    static int run(const std::string& program, const std::vector<std::string>& args) {
+        return waitExit(spawn(program, args, "/dev/null"));
     }
 
     /// The private folder, made first and removed last, also when the constructor fails.

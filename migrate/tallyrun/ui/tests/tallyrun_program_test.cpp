@@ -1,16 +1,11 @@
 // The program: "tallyrun /RUN" with a project it cannot open, and three runners sharing one project.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <map>
 
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tests/standin_host.h"
-
-extern char** environ;
 
 namespace tallyrun {
 namespace {
@@ -20,25 +15,7 @@ namespace fs = std::filesystem;
 
 /// Starts `tallyrun` with `args`, its standard output and error going to files.
 pid_t startRunner(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-    std::vector<std::string> store{StandinHost::binDir() + "tallyrun"};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return StandinHost::spawn(StandinHost::binDir() + "tallyrun", args, out, err);
 }
 
 class Program : public ::testing::Test {
@@ -56,7 +33,7 @@ TEST_F(Program, ProjectThatCannotBeOpenedIsToldAndNothingRuns) {
     const std::string missing = host.folder() + "nowhere/Plan.scp";
     const pid_t runner = startRunner({"/run", missing}, host.folder() + "out", host.folder() + "err");
     ASSERT_NE(runner, 0);
-    EXPECT_EQ(waitExit(runner), 1);
+    EXPECT_EQ(StandinHost::waitExit(runner), 1);
     EXPECT_NE(host.read(host.folder() + "err").find("Open error - Could not find file: " + missing),
               std::string::npos);
     EXPECT_EQ(host.read(host.folder() + "out"), "");
@@ -86,7 +63,7 @@ TEST_F(Program, ThreeRunnersShareThirtyDrawingsEachProcessedOnce) {
     }
     std::map<std::string, int> started;
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(waitExit(runners[r]), 0);
+        EXPECT_EQ(StandinHost::waitExit(runners[r]), 0);
         for (const std::string& line :
              platform::splitLines(host.read(host.folder() + "out" + std::to_string(r)))) {
             const auto at = line.find(": Starting Vexa...");

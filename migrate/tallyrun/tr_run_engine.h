@@ -46,8 +46,6 @@ class trRunEngine final : public StopButton {
     void setEventListener(std::function<void(const trRunEventRecord&)> listener) {
         listener_ = std::move(listener);
     }
-    /// The run log of the current drawing (logging switch, path, lists).
-    const trRunLog& runLog() const { return runLog_; }
 
     /// Starts a run on the project in `trProjectName`; only while the running flag is set (the caller sets it
     /// and the just-started flag with runState().start()). Shows the run window.

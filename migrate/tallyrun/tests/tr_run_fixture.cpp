@@ -119,19 +119,16 @@ bool EngineRun::run(const std::string& path, const std::function<void()>& during
 std::map<std::string, std::string> EngineRun::statuses() const {
     std::vector<std::string> lines, list;
     std::map<std::string, std::string> result;
-    if (!FileReadLines(projectPath, lines, 5000) || !ProjectSectionGet("[FILELIST]", lines, list))
+    if (!FileReadLines(projectPath, lines, 5000) || !ProjectSectionGet("[FILELIST]", lines, list)) {
+        ADD_FAILURE() << "the drawing list of " << projectPath << " cannot be read:\n"
+                      << StandinHost::read(projectPath);
         return result;
+    }
     for (const std::string& line : list) {
         const auto fields = platform::split(line, '\t');
         result[fields[0]] = fields.size() > 2 ? fields[2] : "";
     }
     return result;
-}
-
-std::vector<std::string> EngineRun::eventTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& e : events) texts.push_back(e.text);
-    return texts;
 }
 
 bool EngineRun::hasEvent(const std::string& text) const {

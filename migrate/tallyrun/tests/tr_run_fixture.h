@@ -61,10 +61,9 @@ class EngineRun : public ::testing::Test {
     /// For `run`: presses the stop button once, as soon as the watchdog watches a host.
     std::function<void()> stopOnceWatched();
 
-    /// Drawing name to status, as the project file holds them.
+    /// Drawing name to status, as the project file holds them; a test failure when the list cannot be read.
     std::map<std::string, std::string> statuses() const;
-    /// The texts of every event, in order.
-    std::vector<std::string> eventTexts() const;
+    /// Whether an event with exactly this text passed.
     bool hasEvent(const std::string& text) const;
     std::string runLogText() const;
     /// No host process, channel object, desktop socket, start-up script or temporary log folder is left.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tests/tr_run_fixture.h"
+#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_start_script.h"
@@ -25,7 +27,17 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
     host.logOn();
+    // A temporary file a host left behind earlier goes with the next shutdown.
+    const std::string leftOver = VexaTempFolder() + "left.VX$";
+    fs::create_directories(VexaTempFolder());
+    std::ofstream(leftOver) << "from an earlier host";
+    // The tick as designed until the first reset of the watchdog.
+    EXPECT_EQ(tick.interval(), 1000);
+    EXPECT_FALSE(tick.enabled());
     run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}));
+    EXPECT_EQ(tick.interval(), 250);
+    EXPECT_FALSE(tick.enabled());
+    EXPECT_FALSE(fs::exists(leftOver));
     // The start-up script: exactly two lines.
     ASSERT_EQ(view.startScripts.size(), 3u);
     EXPECT_EQ(view.startScripts[0], "(load \"" + host.folder() +

@@ -44,9 +44,12 @@ TEST_F(RunForm, ShowsTheEngineFieldsOfARunThatCannotFindTheHost) {
     form.engine().setProjectName(project);
     EXPECT_EQ(text("trProjectName").toStdString(), project);
 
+    EXPECT_EQ(form.tick().timer.interval(), 1000);
     runState().start();
     form.engine().initProjectRun();
-    // No host is installed in this registry store: the run ends at once with the Part's message.
+    // Every reset of the watchdog makes the tick a quarter second.
+    EXPECT_EQ(form.tick().timer.interval(), 250);
+    // No host is installed in this registry store: the run ends at once, telling why.
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, "Could not find vexa.exe");
     EXPECT_EQ(ended, 1);

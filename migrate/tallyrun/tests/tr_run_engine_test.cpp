@@ -120,12 +120,7 @@ TEST_F(EngineRun, HostThatOpensAnotherDrawingIsTold) {
 
 TEST_F(EngineRun, HostThatNeverGetsReadyFailsToStartAndTheRunGoesOn) {
     // A host executable that starts but never shows a window nor posts a message.
-    const std::string location = host.folder() + "mute/";
-    fs::create_directories(location);
-    host.write("mute/vexa.exe", "#!/bin/sh\nexec sleep 60\n");
-    fs::permissions(location + "vexa.exe", fs::perms::owner_all);
-    platform::Registry::user().setValue(std::string(hostapi::kMachineRootKey) + "\\R16.0\\VEXA-1601",
-                                        hostapi::kVexaLocation, platform::RegValue::str(location));
+    replaceHostExecutable("#!/bin/sh\nexec sleep 60\n", true);
     trRunTimings timings = testing::shortRunTimings();
     timings.startWaitMs = 1000;
     useTimings(timings);
@@ -165,6 +160,66 @@ TEST_F(EngineRun, ProjectFileThatDisappearsEndsTheRunCleanly) {
     EXPECT_EQ(view.hosts.size(), 1u);
     expectNothingLeft();
 }
+
+/// What a run needs and may find missing at the start of a drawing.
+enum class Missing { ProjectFile, UserScript, PlaceForStartScript, RunnableHost };
+
+class RunThatCannotGoOn : public EngineRun, public ::testing::WithParamInterface<Missing> {
+  protected:
+    /// Takes away what `what` names from the project just written; the message the user is to be told.
+    std::string takeAway(Missing what) {
+        switch (what) {
+            case Missing::ProjectFile:
+                fs::remove(projectPath);
+                return "Cannot find file: " + projectPath;
+            case Missing::UserScript:
+                fs::remove(folder + "Script.scr");
+                return "Could not find script file: " + folder + "Script.scr";
+            case Missing::PlaceForStartScript: {
+                fs::create_directories(TmpScrFilename());
+                trRunTimings timings = testing::shortRunTimings();
+                timings.scriptWriteTimeoutMs = 0;
+                useTimings(timings);
+                return "Error writting temp script file: " + TmpScrFilename();
+            }
+            case Missing::RunnableHost:
+                replaceHostExecutable("#!/bin/sh\nexit 0\n", false);
+                return "*error* Could not create the vexa.exe process.";
+        }
+        return {};
+    }
+};
+
+TEST_P(RunThatCannotGoOn, TellsWhyAndEndsWithoutAHost) {
+    project("-LAYER NEW Walls\n\n", {"A.dwg", "B.dwg"});
+    const std::string message = takeAway(GetParam());
+    run(projectPath);
+    EXPECT_TRUE(view.ended);
+    EXPECT_FALSE(runState().running);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, message);
+    EXPECT_TRUE(view.hosts.empty());
+    if (GetParam() != Missing::ProjectFile) {
+        // The script is looked for before a drawing is taken, and no drawing after the first is taken.
+        const auto status = statuses();
+        if (GetParam() == Missing::UserScript) {
+            EXPECT_EQ(status.at("A.dwg"), "");
+        }
+        EXPECT_EQ(status.at("B.dwg"), "");
+    }
+    if (GetParam() == Missing::PlaceForStartScript) fs::remove(TmpScrFilename());
+    expectNothingLeft();
+}
+
+std::string caseName(const ::testing::TestParamInfo<Missing>& info) {
+    static const char* const names[] = {"ProjectFile", "UserScript", "PlaceForStartScript", "RunnableHost"};
+    return std::string("Without") + names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EngineRun, RunThatCannotGoOn,
+                         ::testing::Values(Missing::ProjectFile, Missing::UserScript,
+                                           Missing::PlaceForStartScript, Missing::RunnableHost),
+                         caseName);
 
 TEST_F(EngineRun, MissingDrawingIsMarkedAndSkipped) {
     run(project("-LAYER NEW Walls\n\n", {"Gone.dwg", "Here.dwg"}, 20, {"Gone.dwg"}));

@@ -63,6 +63,16 @@ void EngineRun::useTimings(const trRunTimings& timings) {
     engine->setEventListener([this](const trRunEventRecord& e) { events.push_back(e); });
 }
 
+std::string EngineRun::replaceHostExecutable(const std::string& content, bool executable) {
+    const std::string location = host.folder() + "other-vexa/";
+    fs::create_directories(location);
+    const std::string path = host.write("other-vexa/vexa.exe", content);
+    fs::permissions(path, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    platform::Registry::user().setValue(std::string(hostapi::kMachineRootKey) + "\\R16.0\\VEXA-1601",
+                                        hostapi::kVexaLocation, platform::RegValue::str(location));
+    return path;
+}
+
 std::function<void()> EngineRun::stopOnceWatched() {
     return [this, asked = false]() mutable {
         if (asked || !view.fields.trActive) return;

@@ -56,6 +56,10 @@ class EngineRun : public ::testing::Test {
     /// (the tick switched off with the run still going).
     bool run(const std::string& projectPath, const std::function<void()>& duringTick = {});
 
+    /// Makes the installed host's executable the file `content` in a folder of its own, executable or not;
+    /// its full path.
+    std::string replaceHostExecutable(const std::string& content, bool executable);
+
     /// A new engine with these waits and limits.
     void useTimings(const trRunTimings& timings);
     /// For `run`: presses the stop button once, as soon as the watchdog watches a host.

@@ -1,6 +1,8 @@
-// The program: "tallyrun /RUN" with a project it cannot open, and three runners sharing one project.
+// The program: "tallyrun /RUN" with a project it cannot open or run, with a drawing that is missing, and
+// three runners sharing one project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -26,7 +28,42 @@ class Program : public ::testing::Test {
     }
     ~Program() override { ::unsetenv("TMPDIR"); }
 
+    /// Writes the project "Plan.scp" in `folder` with the script "Script.scr" (unless `script` is empty) and
+    /// the drawings of `rows` (name, status), each drawing written unless it is named in `missing`; its full
+    /// path.
+    std::string project(const std::string& script,
+                        const std::vector<std::pair<std::string, std::string>>& rows,
+                        const std::vector<std::string>& missing = {}) {
+        fs::create_directories(folder);
+        if (!script.empty()) host.write("proj/Script.scr", script);
+        std::string text = "[General]\r\nComplete=0\r\nScriptFile=" + folder +
+                           "Script.scr\r\nTimeOut=20\r\nScrLogON=-1\r\n"
+                           "ScrLogFile=Plan.log\r\nUseUNC=0\r\n\r\n\r\n\r\n\r\n\r\n[FileList]\r\n";
+        for (const auto& [name, status] : rows) {
+            if (std::find(missing.begin(), missing.end(), name) == missing.end())
+                host.write("proj/" + name, "VEXA DRAWING 1\n");
+            text += name + "\t" + folder + "\t" + status + "\r\n";
+        }
+        return host.write("proj/Plan.scp", text);
+    }
+
+    struct Outcome {
+        int exitCode = -1;
+        std::string out, err;
+    };
+    /// Runs `tallyrun` with `args` to its end.
+    Outcome runTallyrun(const std::vector<std::string>& args) {
+        Outcome outcome;
+        const pid_t runner = startRunner(args, host.folder() + "out", host.folder() + "err");
+        if (runner == 0) return outcome;
+        outcome.exitCode = StandinHost::waitExit(runner);
+        outcome.out = host.read(host.folder() + "out");
+        outcome.err = host.read(host.folder() + "err");
+        return outcome;
+    }
+
     StandinHost host;
+    const std::string folder = host.folder() + "proj/";
 };
 
 TEST_F(Program, ProjectThatCannotBeOpenedIsToldAndNothingRuns) {
@@ -39,20 +76,60 @@ TEST_F(Program, ProjectThatCannotBeOpenedIsToldAndNothingRuns) {
     EXPECT_EQ(host.read(host.folder() + "out"), "");
 }
 
-TEST_F(Program, ThreeRunnersShareThirtyDrawingsEachProcessedOnce) {
-    const std::string folder = host.folder() + "proj/";
-    fs::create_directories(folder);
-    // The script ends the host itself, as user scripts often do, so that no drawing waits for a shutdown.
-    host.write("proj/Script.scr", "-LAYER NEW Processed\n\nQUIT\n");
-    std::string text = "[General]\r\nComplete=0\r\nScriptFile=" + folder +
-                       "Script.scr\r\nTimeOut=20\r\nScrLogON=-1\r\n"
-                       "ScrLogFile=Plan.log\r\nUseUNC=0\r\n\r\n\r\n\r\n\r\n\r\n[FileList]\r\n";
-    for (int i = 1; i <= 30; ++i) {
-        const std::string name = "D" + std::to_string(i) + ".dwg";
-        host.write("proj/" + name, "VEXA DRAWING 1\n");
-        text += name + "\t" + folder + "\t\r\n";
+TEST_F(Program, ProjectThatCannotRunIsToldAndNothingRuns) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<std::pair<std::string, std::string>> rows;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"every drawing has a status",
+         "QUIT\n",
+         {{"A.dwg", "done"}, {"B.dwg", "Skip"}},
+         "The project status is complete because there are no drawings available for processing."},
+        {"the script is missing", "", {{"A.dwg", ""}}, "Cannot find scriptfile: " + folder + "Script.scr"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        const std::string path = project(c.script, c.rows);
+        const std::string before = host.read(path);
+        const Outcome outcome = runTallyrun({"/RUN", path});
+        EXPECT_EQ(outcome.exitCode, 1) << c.what;
+        EXPECT_NE(outcome.err.find("Unable to run project:"), std::string::npos)
+            << c.what << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find(c.told), std::string::npos) << c.what << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "") << c.what;
+        EXPECT_EQ(host.read(path), before) << c.what;
     }
-    const std::string project = host.write("proj/Plan.scp", text);
+}
+
+TEST_F(Program, MissingDrawingIsReportedMarkedAndTheOthersRun) {
+    const std::string path =
+        project("-LAYER NEW Processed\n\nQUIT\n", {{"Gone.dwg", ""}, {"Here.dwg", ""}}, {"Gone.dwg"});
+    const Outcome outcome = runTallyrun({"/RUN", path});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(
+        outcome.err.find("The following files to be processed were not found: \n" + folder + "Gone.dwg"),
+        std::string::npos)
+        << outcome.err;
+    // Every event is a line with the runner's process id and the drawing it is recorded for.
+    const std::string notFound = "*error* - Drawing not found: " + folder + "Gone.dwg";
+    EXPECT_NE(outcome.out.find("] Gone.dwg: " + notFound + "\n"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("] Here.dwg: done\n"), std::string::npos) << outcome.out;
+    // Then the drawing list with the statuses.
+    const std::size_t list = outcome.out.find("] Drawings of " + path + ":\n");
+    ASSERT_NE(list, std::string::npos) << outcome.out;
+    const std::string table = outcome.out.substr(list);
+    EXPECT_NE(table.find("]   " + folder + "Gone.dwg  " + notFound + "\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("]   " + folder + "Here.dwg  done\n"), std::string::npos) << table;
+}
+
+TEST_F(Program, ThreeRunnersShareThirtyDrawingsEachProcessedOnce) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 1; i <= 30; ++i) rows.emplace_back("D" + std::to_string(i) + ".dwg", "");
+    // The script ends the host itself, as user scripts often do, so that no drawing waits for a shutdown.
+    const std::string project = this->project("-LAYER NEW Processed\n\nQUIT\n", rows);
 
     std::vector<pid_t> runners;
     for (int r = 0; r < 3; ++r) {

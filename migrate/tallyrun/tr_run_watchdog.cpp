@@ -95,6 +95,10 @@ void trRunEngine::dialogcatcher_qztTimer() {
 
     if (!vexaProcessAlive(pid)) {
         platform::ui().pauseMs(timings_.dismissPauseMs);
+        // What the host posted before it ended is read first: a host that reported "done" and ended by
+        // itself has finished its drawing, it did not disappear.
+        VexaMessageGet();
+        if (startPending_ || !runState().running) return;
         if (fields_.trActive) {
             setActive(false);
             VexaMessageHandler(pid, "*error*", trMsgText(189));

@@ -109,6 +109,22 @@ TEST_F(EngineRun, HostThatCrashesIsReportedAndTheNextDrawingIsTaken) {
     expectNothingLeft();
 }
 
+TEST_F(EngineRun, HostThatEndsByItselfRightAfterDoneIsDone) {
+    // A dialog check at every tick, so that one comes between a host's end and the next reading of what it
+    // posted; the waits put the end at different moments between two readings.
+    trRunTimings timings = testing::shortRunTimings();
+    timings.dialogCheckSeconds = -1;
+    useTimings(timings);
+    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 0.6 QUIT"},
+                                 {"B.dwg", "TESTWAIT 0.8 QUIT"},
+                                 {"C.dwg", "TESTWAIT 1.0 QUIT"},
+                                 {"D.dwg", "TESTWAIT 1.2 QUIT"}}),
+                {"A.dwg", "B.dwg", "C.dwg", "D.dwg"}));
+    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{
+                              {"A.dwg", "done"}, {"B.dwg", "done"}, {"C.dwg", "done"}, {"D.dwg", "done"}}));
+    expectNothingLeft();
+}
+
 TEST_F(EngineRun, HostThatOpensAnotherDrawingIsTold) {
     project("-LAYER NEW Walls\n\n", {"Broken.dwg", "Next.dwg"});
     drawing("Broken.dwg", "not a drawing at all\n");

@@ -20,7 +20,11 @@ RealClock g_realClock;
 std::atomic<Clock*> g_clock{&g_realClock};
 }  // namespace
 
-Clock& clock() { return *g_clock.load(); }
-void setClock(Clock* c) { g_clock.store(c ? c : &g_realClock); }
+Clock& clock() {
+    return *g_clock.load();
+}
+void setClock(Clock* c) {
+    g_clock.store(c ? c : &g_realClock);
+}
 
 }  // namespace platform

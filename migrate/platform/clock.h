@@ -8,7 +8,7 @@ namespace platform {
 
 /// Monotonic milliseconds and sleeping. The real clock sleeps; a virtual clock only moves forward.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     /// Milliseconds since an arbitrary fixed point; never goes backwards.
     virtual std::int64_t nowMs() const = 0;
@@ -17,14 +17,14 @@ public:
 };
 
 class RealClock final : public Clock {
-public:
+  public:
     std::int64_t nowMs() const override;
     void sleepMs(std::int64_t ms) override;
 };
 
 /// A clock that moves only when told to, or when something sleeps on it. Thread-safe.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(std::int64_t startMs = 0) : now_(startMs) {}
     std::int64_t nowMs() const override { return now_.load(); }
     void sleepMs(std::int64_t ms) override { advance(ms); }
@@ -32,7 +32,7 @@ public:
         if (ms > 0) now_ += ms;
     }
 
-private:
+  private:
     std::atomic<std::int64_t> now_;
 };
 

@@ -28,7 +28,7 @@ struct RegValue {
 };
 
 class Registry {
-public:
+  public:
     /// A store kept in `folder` (created on first write).
     explicit Registry(std::string folder);
     /// The user's store: `MIGRATE_REGISTRY`, else `$XDG_CONFIG_HOME/korvel/registry`, else
@@ -79,7 +79,7 @@ public:
     /// is read as empty, never overwritten, and named here with its line); empty after a clean call.
     const std::string& lastError() const { return lastError_; }
 
-private:
+  private:
     std::string folder_;
     mutable std::string lastError_;
 };

@@ -70,7 +70,8 @@ std::optional<std::string> ScriptedUi::saveFile(const FileDialogRequest& request
     return file;
 }
 
-std::optional<std::string> ScriptedUi::chooseFolder(const std::string& title, const std::string& initialFolder) {
+std::optional<std::string> ScriptedUi::chooseFolder(const std::string& title,
+                                                    const std::string& initialFolder) {
     std::lock_guard lock(mutex_);
     questions_.push_back({"folder", initialFolder, title, 0});
     if (folderResults_.empty()) return std::nullopt;
@@ -84,6 +85,8 @@ void ScriptedUi::showHelp(const std::string& helpFile, const std::string& topic)
     questions_.push_back({"help", topic, helpFile, 0});
 }
 
-void ScriptedUi::pauseMs(int ms) { clock().sleepMs(ms); }
+void ScriptedUi::pauseMs(int ms) {
+    clock().sleepMs(ms);
+}
 
 }  // namespace platform

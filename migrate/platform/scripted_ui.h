@@ -12,7 +12,7 @@
 namespace platform {
 
 class ScriptedUi final : public UiServices {
-public:
+  public:
     struct Question {
         std::string kind;  // "message", "open", "save", "folder", "help"
         std::string text;  // message text, or help topic
@@ -38,14 +38,15 @@ public:
     int messageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     std::vector<std::string> openFiles(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
-    std::optional<std::string> chooseFolder(const std::string& title, const std::string& initialFolder) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& initialFolder) override;
     void showHelp(const std::string& helpFile, const std::string& topic) override;
     void setWaitCursor(bool on) override { waitCursor_ = on; }
     void processEvents() override {}
     /// Sleeps on the process clock (a virtual clock advances at once).
     void pauseMs(int ms) override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<int> answers_;
     std::deque<std::vector<std::string>> openResults_;

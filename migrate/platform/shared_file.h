@@ -24,7 +24,7 @@ bool parseFileMode(const std::string& word, FileMode* mode);
 
 /// An open file with a share mode. Closing (or destroying) the handle lifts its share mode.
 class SharedFile {
-public:
+  public:
     /// Opens once: "r" needs an existing file, "w" creates or empties it (only once the share check has
     /// passed), "a" creates it or keeps its content. On a sharing conflict or any other failure returns
     /// nullptr and fills `error` ("... is in use with a conflicting share mode" for a conflict).
@@ -42,7 +42,7 @@ public:
     /// Makes the written data durable (fdatasync). Other readers see written data without it.
     bool flush(std::string* error);
 
-private:
+  private:
     SharedFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     bool fail(const char* what, std::string* error) const;
     int fd_;

@@ -5,9 +5,15 @@
 
 namespace platform {
 namespace {
-char upperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+char upperByte(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lowerByte(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 std::string toUpper(std::string_view s) {
@@ -33,7 +39,9 @@ int icompare(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool iequals(std::string_view a, std::string_view b) { return a.size() == b.size() && icompare(a, b) == 0; }
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && icompare(a, b) == 0;
+}
 
 bool istartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
@@ -114,7 +122,8 @@ std::string fillArgs(std::string_view pattern, const std::vector<std::string>& a
             // Markers run to the last digit so that %10 is not %1 followed by 0.
             std::size_t j = i + 1;
             std::size_t n = 0;
-            while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') n = n * 10 + (pattern[j++] - '0');
+            while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9')
+                n = n * 10 + (pattern[j++] - '0');
             if (n >= 1 && n <= args.size()) {
                 out += args[n - 1];
                 i = j - 1;

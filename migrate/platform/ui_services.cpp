@@ -12,14 +12,16 @@ namespace {
 
 /// For programs without windows: messages go to standard error, a box takes its default button.
 class ConsoleUi final : public UiServices {
-public:
+  public:
     int messageBox(const std::string& text, const std::string& caption, unsigned flags) override {
         std::cerr << (caption.empty() ? "" : caption + ": ") << text << '\n';
         return defaultAnswer(flags);
     }
     std::vector<std::string> openFiles(const FileDialogRequest&) override { return {}; }
     std::optional<std::string> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
     void showHelp(const std::string&, const std::string&) override {}
     void setWaitCursor(bool) override {}
     void processEvents() override {}
@@ -31,24 +33,34 @@ std::atomic<UiServices*> g_ui{&g_console};
 
 }  // namespace
 
-UiServices& ui() { return *g_ui.load(); }
-void setUi(UiServices* services) { g_ui.store(services ? services : &g_console); }
+UiServices& ui() {
+    return *g_ui.load();
+}
+void setUi(UiServices* services) {
+    g_ui.store(services ? services : &g_console);
+}
 
 std::string buttonSetName(unsigned flags) {
     switch (flags & 0xF) {
-        case MB_OKCANCEL: return "OK/Cancel";
-        case MB_ABORTRETRYIGNORE: return "Abort/Retry/Ignore";
-        case MB_YESNOCANCEL: return "Yes/No/Cancel";
-        case MB_YESNO: return "Yes/No";
-        case MB_RETRYCANCEL: return "Retry/Cancel";
-        default: return "OK";
+        case MB_OKCANCEL:
+            return "OK/Cancel";
+        case MB_ABORTRETRYIGNORE:
+            return "Abort/Retry/Ignore";
+        case MB_YESNOCANCEL:
+            return "Yes/No/Cancel";
+        case MB_YESNO:
+            return "Yes/No";
+        case MB_RETRYCANCEL:
+            return "Retry/Cancel";
+        default:
+            return "OK";
     }
 }
 
 int defaultAnswer(unsigned flags) {
     static const int sets[][3] = {
-        {IDOK, IDOK, IDOK},          {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},     {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDOK, IDOK, IDOK},      {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
     };
     const unsigned set = flags & 0xF;
     if (set > 5) return IDOK;

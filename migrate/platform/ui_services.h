@@ -1,5 +1,5 @@
-// User-interface services: message boxes, file and folder dialogs, help, wait cursor and event-keeping pauses.
-// The logic asks every question through this interface; the Qt implementation shows real dialogs, the
+// User-interface services: message boxes, file and folder dialogs, help, wait cursor and event-keeping
+// pauses. The logic asks every question through this interface; the Qt implementation shows real dialogs, the
 // scripted one (scripted_ui.h) answers from a queue and records what was asked.
 #pragma once
 
@@ -52,13 +52,13 @@ struct FileDialogRequest {
     std::string initialName;
     std::vector<FileFilter> filters;
     std::string defaultExtension;  // without the dot
-    bool allowMultiple = false;     // file-open only
-    bool mustExist = true;          // file-open only
-    bool confirmOverwrite = true;   // file-save only
+    bool allowMultiple = false;    // file-open only
+    bool mustExist = true;         // file-open only
+    bool confirmOverwrite = true;  // file-save only
 };
 
 class UiServices {
-public:
+  public:
     virtual ~UiServices() = default;
 
     /// Shows a message box and returns the answer (an MessageBoxAnswer value).
@@ -68,7 +68,8 @@ public:
     /// Asks for a file name to save to; nullopt when cancelled.
     virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
     /// Asks for a folder; nullopt when cancelled.
-    virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initialFolder) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& title,
+                                                    const std::string& initialFolder) = 0;
     /// Opens a help file of the suite at a topic (empty topic: contents).
     virtual void showHelp(const std::string& helpFile, const std::string& topic) = 0;
     /// Shows or hides the wait cursor.

@@ -34,7 +34,8 @@ TEST(TextLines, WritesCrLfAfterEveryLine) {
 }
 
 TEST(TextArgs, FillsNumberedMarkersInOrder) {
-    EXPECT_EQ(fillArgs("Invalid property value: %1=%2", {"TIMEOUT", "x"}), "Invalid property value: TIMEOUT=x");
+    EXPECT_EQ(fillArgs("Invalid property value: %1=%2", {"TIMEOUT", "x"}),
+              "Invalid property value: TIMEOUT=x");
     EXPECT_EQ(fillArgs("%1 and %3", {"a"}), "a and %3");
     EXPECT_EQ(fillArgs("100%", {}), "100%");
 }

@@ -84,7 +84,8 @@ TEST(DrawingFile, AddsWhatEveryDrawingHas) {
 
 TEST(DrawingFile, LinesOfBlanksAndCarriageReturnsAreSkipped) {
     std::string error;
-    auto d = parseDrawing("VEXA DRAWING 1\r\n\r\r\r\n \t\r \nlayer 5 \"A\" color=2\r\n\r\r", "cr.vxd", &error);
+    auto d =
+        parseDrawing("VEXA DRAWING 1\r\n\r\r\r\n \t\r \nlayer 5 \"A\" color=2\r\n\r\r", "cr.vxd", &error);
     ASSERT_TRUE(d) << error;
     EXPECT_NE(d->findLayer("A"), nullptr);
 }

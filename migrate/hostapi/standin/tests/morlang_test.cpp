@@ -97,7 +97,8 @@ TEST(Morlang, ExtensionsAddAndRemoveFunctions) {
 
 TEST(Morlang, AFunctionThatRedefinesItselfFinishesItsOwnBody) {
     Session s;
-    EXPECT_EQ(s.eval("(defun stub (x) (defun stub (x) (* x 10)) (setq tail (list x x)) (+ x 1)) (stub 4)"), "5");
+    EXPECT_EQ(s.eval("(defun stub (x) (defun stub (x) (* x 10)) (setq tail (list x x)) (+ x 1)) (stub 4)"),
+              "5");
     EXPECT_EQ(s.eval("tail"), "(4 4)");
     EXPECT_EQ(s.eval("(stub 4)"), "40");
 }
@@ -107,9 +108,8 @@ TEST(Morlang, TypeNamesEveryKindOfValue) {
         std::string describe() const override { return "#<VX-OBJECT sample>"; }
     };
     Session s;
-    s.in.defineBuiltin("make-handle", [](Interpreter&, const List&) {
-        return Value::object(std::make_shared<Handle>());
-    });
+    s.in.defineBuiltin("make-handle",
+                       [](Interpreter&, const List&) { return Value::object(std::make_shared<Handle>()); });
     EXPECT_EQ(s.eval("(type (make-handle))"), "VX-OBJECT");
     EXPECT_EQ(s.eval("(make-handle)"), "#<VX-OBJECT sample>");
     EXPECT_EQ(s.eval("(list (type 1) (type 1.5) (type \"a\") (type 'a) (type '(1)) (type nil))"),

@@ -98,10 +98,11 @@ TEST(VexaProcess, ForcedVariablesAndTheSupportPathServeTheScript) {
 
 TEST(VexaProcess, PromptVariablesStartOnAndQuietLevelAtZero) {
     TempDir dir;
-    auto r = runVexa({},
-                     "(princ (list (getvar \"PROMPTECHO\") (getvar \"FILEPROMPT\") (getvar \"CMDPROMPT\") "
-                     "(getvar \"QUIETLEVEL\")))\n(setvar \"FILEPROMPT\" 0)\n(princ (getvar \"FILEPROMPT\"))\n",
-                     dir.path());
+    auto r =
+        runVexa({},
+                "(princ (list (getvar \"PROMPTECHO\") (getvar \"FILEPROMPT\") (getvar \"CMDPROMPT\") "
+                "(getvar \"QUIETLEVEL\")))\n(setvar \"FILEPROMPT\" 0)\n(princ (getvar \"FILEPROMPT\"))\n",
+                dir.path());
     EXPECT_NE(r.out.find("(1 1 1 0)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(princ (getvar \"FILEPROMPT\"))\n0"), std::string::npos) << r.out;
 }

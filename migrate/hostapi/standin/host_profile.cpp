@@ -37,6 +37,46 @@ std::string productKey(const platform::Registry& reg) {
     return sub(sub(hostapi::kUserRootKey, release), product);
 }
 
+/// Puts the sample menu file of `release` into `support` (unless one is there) and names it in the
+/// profile `profile` of the user's store.
+bool installMenuFile(platform::Registry& reg, const fs::path& self, const std::string& release,
+                     const fs::path& support, const std::string& profile, std::string* error) {
+    std::error_code ec;
+    const fs::path menu = support / "vexa.mnu";
+    fs::create_directories(support, ec);
+    if (!fs::exists(menu, ec)) fs::copy_file(self.parent_path() / "menus" / release / "vexa.mnu", menu, ec);
+    if (ec) {
+        *error = "cannot install the menu file " + menu.string() + ": " + ec.message();
+        return false;
+    }
+    const std::string stem = (support / "vexa").string();
+    if (!reg.setValue(sub(profile, hostapi::kGeneralConfiguration), "MenuFile",
+                      platform::RegValue::str(stem))) {
+        *error = "cannot write the registry store in " + reg.folder();
+        return false;
+    }
+    return true;
+}
+
+/// The earlier release: its release key on the local machine, its profile under the current user.
+bool installEarlierRelease(platform::Registry& reg, const fs::path& self, const fs::path& folder,
+                           std::string* error) {
+    const std::string machineRoot = hostapi::kMachineRootKey;
+    const std::string release = sub(machineRoot, kEarlierRelease);
+    const std::string profiles =
+        sub(sub(sub(hostapi::kUserRootKey, kEarlierRelease), kEarlierProduct), hostapi::kProfiles);
+    const fs::path dir = folder / kEarlierRelease;
+    if (!reg.setValue(release, hostapi::kCurVer, platform::RegValue::str(kEarlierProduct)) ||
+        !reg.setValue(sub(release, kEarlierProduct), hostapi::kVexaLocation,
+                      platform::RegValue::str(withSlash(dir.string()))) ||
+        !reg.setValue(profiles, "", platform::RegValue::str(kInstalledProfile))) {
+        *error = "cannot write the registry store in " + reg.folder();
+        return false;
+    }
+    return installMenuFile(reg, self, kEarlierRelease, dir / "Support", sub(profiles, kInstalledProfile),
+                           error);
+}
+
 }  // namespace
 
 HostProfile readHostProfile() {
@@ -128,6 +168,10 @@ bool installHost(const std::string& folderIn, std::string* error) {
                                  RegValue::str(dir + "Logs/")) &&
                     reg.setValue(sub(profile, hostapi::kGeneral), hostapi::kLogFileOpen, RegValue::dword(0));
     if (!ok) return fail("cannot write the registry store in " + reg.folder());
+    std::string menuError;
+    if (!installMenuFile(reg, self, kInstalledRelease, folder / "Support", profile, &menuError) ||
+        !installEarlierRelease(reg, self, folder, &menuError))
+        return fail(menuError);
     return true;
 }
 

@@ -13,6 +13,9 @@ class Host;
 inline constexpr char kInstalledRelease[] = "R16.0";
 inline constexpr char kInstalledProduct[] = "VEXA-1601";
 inline constexpr char kInstalledProfile[] = "Default";
+/// The earlier release installed beside the current one, for the menu porter (local machine).
+inline constexpr char kEarlierRelease[] = "R15.0";
+inline constexpr char kEarlierProduct[] = "VEXA-1501";
 /// Value of the profile's "General Configuration" listing support folders, separated by ';'.
 inline constexpr char kSupportPath[] = "SupportPath";
 
@@ -36,7 +39,10 @@ void applyHostProfile(Host& host, const HostProfile& profile, const std::string&
 /// Installs the host in `folder` (created when missing): "vexa.exe" there leads to this program, the
 /// support folder "Support" holds "tallyrun.lsp" (taken from beside this program), "Temp" and "Logs" serve
 /// the profile; then the registry tree: release, product, `VexaLocation`, profile with its folders, log
-/// switch off and support path. False with `error` filled when any of it fails.
+/// switch off and support path. The earlier release R15.0 goes into the sub folder "R15.0" with a support
+/// folder of its own; each release's support folder gets its menu file "vexa.mnu" (from "menus/<release>/"
+/// beside this program; a menu file already there is kept) named by its profile's "MenuFile". False with
+/// `error` filled when any of it fails.
 bool installHost(const std::string& folder, std::string* error);
 
 /// The folder `vexa --install` uses when none is given: `$XDG_DATA_HOME/korvel/vexa`, else

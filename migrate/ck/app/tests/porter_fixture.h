@@ -1,0 +1,123 @@
+// A machine for porter tests: a registry store and menu files in a temporary folder, the earlier and the
+// current release installed as asked, scripted message boxes and a scripted overwrite warning.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "migrate/ck/app/porter_session.h"
+#include "migrate/platform/registry.h"
+#include "migrate/platform/scripted_ui.h"
+
+namespace Halyard::testing {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+/// The sample menu file of a release ("R15.0", "R16.0") from the source tree.
+inline std::string sampleMenu(const std::string& release) {
+    return readFile(std::string(KORVEL_SOURCE_DIR) + "/samples/menus/" + release + "/vexa.mnu");
+}
+
+/// Answers the overwrite warning from a script and counts the questions.
+struct ScriptedOverwrite : OverwriteQuestion {
+    OverwriteAnswer ask() override {
+        ++asked;
+        return answer;
+    }
+    OverwriteAnswer answer{true, false};
+    int asked = 0;
+};
+
+class PorterMachine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-ck-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        ::setenv("MIGRATE_REGISTRY", (folder_ + "/registry").c_str(), 1);
+        platform::setUi(&ui);
+    }
+    void TearDown() override {
+        platform::setUi(nullptr);
+        ::unsetenv("MIGRATE_REGISTRY");
+        std::error_code ec;
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+    /// Installs a release with `menu` as its menu file `name` in a folder of its own; returns the file.
+    std::string install(const std::string& release, const std::string& menu,
+                        const std::string& name = "vexa.mnu") {
+        const std::string dir = path(release);
+        std::filesystem::create_directories(dir);
+        const std::string file = dir + "/" + name;
+        writeFile(file, menu);
+        const bool earlier = release == "R15.0";
+        const std::string product = earlier ? "VEXA-1501" : "VEXA-1601";
+        platform::Registry reg = platform::Registry::user();
+        const std::string releaseKey = std::string(earlier ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER") +
+                                       "\\Software\\Korvel\\Vexa\\" + release;
+        const std::string profiles =
+            "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\" + release + "\\" + product + "\\Profiles";
+        EXPECT_TRUE(reg.setValue(releaseKey, "CurVer", platform::RegValue::str(product)));
+        EXPECT_TRUE(reg.setValue(profiles, "", platform::RegValue::str("Default")));
+        EXPECT_TRUE(reg.setValue(profiles + "\\Default\\General Configuration", "MenuFile",
+                                 platform::RegValue::str(file.substr(0, file.size() - 4))));
+        return file;
+    }
+
+    platform::ScriptedUi ui;
+    ScriptedOverwrite overwrite;
+
+  private:
+    std::string folder_;
+};
+
+/// The item of a tree with `label`, searched depth first; null when none.
+inline const Item* findLabel(const std::vector<std::unique_ptr<Item>>& items, const std::u16string& label) {
+    for (const auto& item : items) {
+        if (item->label == label) return item.get();
+        if (const Item* inner = findLabel(item->children, label)) return inner;
+    }
+    return nullptr;
+}
+
+/// Selects the item with `label` in `tree`.
+inline void selectLabel(CorbelTreeCtrl* tree, const std::u16string& label) {
+    const Item* item = findLabel(tree->items().top(), label);
+    ASSERT_TRUE(item) << platform::toAnsi(label);
+    ASSERT_TRUE(tree->selectId(item->id));
+}
+
+/// Selects the row with `label` in `list`.
+inline void selectRow(ListCtrl* list, const std::u16string& label) {
+    const Item* row = findLabel(list->rows().top(), label);
+    ASSERT_TRUE(row) << platform::toAnsi(label);
+    list->setSelection({row->id});
+}
+
+/// The labels of the children of `parent` in `tree`, separated by '|'.
+inline std::string childLabels(const CorbelTreeCtrl* tree, const std::u16string& parent) {
+    const Item* item = parent.empty() ? tree->root() : findLabel(tree->items().top(), parent);
+    if (!item) return "<none>";
+    std::string text;
+    for (const auto& child : item->children)
+        text += (text.empty() ? "" : "|") + platform::toAnsi(child->label);
+    return text;
+}
+
+}  // namespace Halyard::testing

@@ -1,0 +1,221 @@
+// The porter's window, offscreen: enabling of its buttons, its messages, the VEXA.MNU warning dialog,
+// closing with changes, the move buttons, help, and the layout at the minimum and a large size (with
+// screenshots under build/screenshots/).
+#include "migrate/ck/ui/carrack_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "migrate/ck/app/tests/porter_fixture.h"
+#include "migrate/ck/ck_messages.h"
+#include "migrate/ck/ui/overwrite_vexa_dialog.h"
+
+namespace Halyard {
+namespace {
+
+using testing::readFile;
+using testing::sampleMenu;
+
+class PorterWindow : public testing::PorterMachine {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "ck_ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) new QApplication(argc, argv);
+    }
+
+    /// A started window, shown and laid out.
+    std::unique_ptr<CarrackView> open(OverwriteQuestion* overwrite = nullptr) {
+        auto view = std::make_unique<CarrackView>(overwrite);
+        EXPECT_TRUE(view->start());
+        view->show();
+        QApplication::processEvents();
+        return view;
+    }
+
+    /// Selects the item labelled `text` in a page's view as the user does.
+    static void select(ItemTreeWidget* view, const QString& text) {
+        const auto found = view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+        view->setCurrentItem(found.front());
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PorterWindow, WithoutTheEarlierReleaseTheSourceIsEmptyAndAddAndReplaceAreDisabled) {
+    install("R16.0", sampleMenu("R16.0"));
+    auto view = open();
+    EXPECT_EQ(view->windowTitle(), msg::kCaption);
+    EXPECT_EQ(view->menusPage()->sourceView()->topLevelItemCount(), 0);
+    select(view->menusPage()->targetView(), "Edit");
+    EXPECT_FALSE(view->menusPage()->button(PageCommand::Add)->isEnabled());
+    EXPECT_FALSE(view->menusPage()->button(PageCommand::Replace)->isEnabled());
+    EXPECT_TRUE(view->menusPage()->button(PageCommand::Remove)->isEnabled());
+    EXPECT_FALSE(view->toolbarsPage()->button(PageCommand::Add)->isEnabled());
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(PorterWindow, TheSeventeenthMenuIsRefusedWithTheMessageAndTheTargetStaysAsItWas) {
+    install("R15.0", sampleMenu("R15.0"));
+    std::string full = "***MENUGROUP=VEXA\n";
+    for (int n = 1; n <= 16; ++n)
+        full += "\n***POP" + std::to_string(n) + "\nID_M [Menu " + std::to_string(n) + "]\n";
+    const std::string target = install("R16.0", full, "full.mnu");
+    auto view = open();
+    select(view->menusPage()->sourceView(), "Survey");
+    QPushButton* add = view->menusPage()->button(PageCommand::Add);
+    ASSERT_TRUE(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, msg::kSixteenMenus);
+    EXPECT_EQ(view->menusPage()->targetView()->topLevelItem(0)->childCount(), 16);
+    EXPECT_TRUE(view->session().queryClose());  // nothing to save
+    EXPECT_EQ(readFile(target), full);
+}
+
+/// Answers the next OverwriteVexaDialog: ticks "Don't warn me again." when asked, then presses a button.
+void answerOverwriteDialog(bool save, bool dontWarn, int* seen) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = dynamic_cast<OverwriteVexaDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        ++*seen;
+        EXPECT_EQ(dialog->windowTitle(), msg::kOverwriteCaption);
+        dialog->dontWarnBox()->setChecked(dontWarn);
+        if (save)
+            dialog->saveButton()->click();
+        else
+            dialog->reject();
+    });
+}
+
+TEST_F(PorterWindow, SavingVexaMnuWarnsAndAfterDontWarnNotAgainUntilTheProgramStartsAgain) {
+    install("R15.0", sampleMenu("R15.0"));
+    const std::string target = install("R16.0", sampleMenu("R16.0"));
+    int dialogs = 0;
+    {
+        auto view = open();
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        select(view->menusPage()->targetView(), "Edit");
+        QTest::mouseClick(view->menusPage()->button(PageCommand::Remove), Qt::LeftButton);
+        ui.queueSaveFile(target);
+        answerOverwriteDialog(true, true, &dialogs);
+        QTest::mouseClick(view->findChild<QPushButton*>("SaveAsButton"), Qt::LeftButton);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(readFile(target).find("**EDIT"), std::string::npos);
+        ASSERT_TRUE(view->saveButton()->isEnabled());
+        answerOverwriteDialog(true, false, &dialogs);
+        QTest::mouseClick(view->saveButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, 1);
+    }
+    auto again = open();
+    ui.queueSaveFile(target);
+    answerOverwriteDialog(false, false, &dialogs);
+    QTest::mouseClick(again->findChild<QPushButton*>("SaveAsButton"), Qt::LeftButton);
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(PorterWindow, QuittingWithChangesAndCancelKeepsTheWindowOpen) {
+    install("R15.0", sampleMenu("R15.0"));
+    const std::string target = install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    auto view = open();
+    select(view->menusPage()->targetView(), "View");
+    QTest::mouseClick(view->menusPage()->button(PageCommand::Remove), Qt::LeftButton);
+    ui.queueAnswer(platform::IDCANCEL);
+    QTest::mouseClick(view->findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text, "File \"" + target + "\" has been changed.  Do you want to save it?");
+    ui.queueAnswer(platform::IDNO);
+    EXPECT_TRUE(view->close());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
+}
+
+TEST_F(PorterWindow, TheTopmostTargetItemCannotBeMovedUpAndDownKeepsTheSelection) {
+    install("R15.0", sampleMenu("R15.0"));
+    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    auto view = open();
+    ItemTreeWidget* tree = view->menusPage()->targetView();
+    select(tree, "File");
+    EXPECT_FALSE(view->menusPage()->button(PageCommand::Up)->isEnabled());
+    ASSERT_TRUE(view->menusPage()->button(PageCommand::Down)->isEnabled());
+    QTest::mouseClick(view->menusPage()->button(PageCommand::Down), Qt::LeftButton);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->child(0)->text(0), "Edit");
+    EXPECT_EQ(root->child(1)->text(0), "File");
+    EXPECT_EQ(tree->currentItem()->text(0), "File");
+    EXPECT_TRUE(view->menusPage()->button(PageCommand::Up)->isEnabled());
+}
+
+TEST_F(PorterWindow, CommandButtonsAndHelpGoThroughTheSession) {
+    install("R15.0", sampleMenu("R15.0"));
+    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    auto view = open();
+    view->sheet()->tabBar()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EnvPageWnd* page = view->toolbarsPage();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(view->menusPage()->isVisible());
+    select(page->sourceView(), "Survey");
+    QTest::mouseClick(page->button(PageCommand::Add), Qt::LeftButton);
+    EXPECT_EQ(page->targetView()->topLevelItemCount(), 2);
+    EXPECT_EQ(page->button(PageCommand::Replace), nullptr);
+    QTest::mouseClick(view->findChild<QPushButton*>("HelpButton"), Qt::LeftButton);
+    ASSERT_FALSE(ui.questions().empty());
+    EXPECT_EQ(ui.questions().back().kind, "help");
+    EXPECT_EQ(ui.questions().back().caption, msg::kHelpFile);
+}
+
+/// Whether any two of `widgets` overlap, or one leaves `area`.
+std::string layoutFault(const std::vector<QWidget*>& widgets, const QRect& area) {
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const QRect r = widgets[i]->geometry();
+        if (!area.contains(r)) return widgets[i]->objectName().toStdString() + " leaves its parent";
+        for (std::size_t j = i + 1; j < widgets.size(); ++j) {
+            if (r.intersects(widgets[j]->geometry()))
+                return widgets[i]->objectName().toStdString() + " overlaps " +
+                       widgets[j]->objectName().toStdString();
+        }
+    }
+    return {};
+}
+
+TEST_F(PorterWindow, BothPagesLayOutWithoutOverlapAtTheMinimumAndALargeSizeAndArePhotographed) {
+    install("R15.0", sampleMenu("R15.0"));
+    install("R16.0", sampleMenu("R16.0"));
+    auto view = open();
+    const std::string folder = std::string(KORVEL_BUILD_DIR) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    for (QSize size : {view->minimumSize(), QSize(1280, 860)}) {
+        view->resize(size);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        for (int tab = 0; tab < 2; ++tab) {
+            view->sheet()->tabBar()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            EnvPageWnd* page = tab == 0 ? view->menusPage() : view->toolbarsPage();
+            std::vector<QWidget*> mainWidgets{view->sheet()};
+            for (auto* b : view->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+                mainWidgets.push_back(b);
+            EXPECT_EQ(layoutFault(mainWidgets, view->rect()), "") << size.width();
+            std::vector<QWidget*> pageWidgets{page->findChild<QWidget*>("SourceBox"),
+                                              page->findChild<QWidget*>("TargetBox")};
+            for (auto* b : page->findChildren<QPushButton*>()) pageWidgets.push_back(b);
+            EXPECT_EQ(layoutFault(pageWidgets, page->rect()), "") << size.width();
+            EXPECT_GT(page->sourceView()->height(), 40);
+            const std::string name = folder + "/ck-" + (tab == 0 ? "menus" : "toolbars") + "-" +
+                                     (size == view->minimumSize() ? "minimum" : "large") + ".png";
+            EXPECT_TRUE(view->grab().save(QString::fromStdString(name)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Halyard

@@ -1,6 +1,7 @@
 // kvz-scan against ripgrep on a generated corpus of Morlang sources (at least 50 MB in about 2,000 files,
 // about one line in 200 holding a construct of the shipped rules): MB/s as the median of several runs,
-// peak memory, and the ratio of the two times at one and at two threads.
+// peak memory, and the ratio of the two times at one and at two threads. Then one file of a single 20 MB
+// line holding 2,000 findings, where the work after each stop must not grow with the line.
 //
 // Usage: kvz_scan_bench [RUNS]   (KVZ_BENCH_DIR names a folder to keep the corpus in; default: a temporary
 // one)
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -108,6 +110,24 @@ std::string ordinaryLine(std::mt19937& rng) {
     }
 }
 
+/// One line of about `bytes` ordinary code with `findings` constructs of the rules spread over it.
+std::string longLine(std::size_t bytes, int findings) {
+    std::mt19937 rng(99);
+    std::string line;
+    const std::size_t gap = bytes / findings;
+    for (int f = 0; f < findings; ++f) {
+        const std::size_t until = line.size() + gap;
+        while (line.size() < until) {
+            std::string piece = ordinaryLine(rng).substr(0, 40) + " ";
+            // Never a ";" in front of a finding: it would count as commented out.
+            std::replace(piece.begin(), piece.end(), ';', ':');
+            line += piece;
+        }
+        line += kFindings[static_cast<std::size_t>(f) % kFindings.size()] + " ";
+    }
+    return line + "\n";
+}
+
 /// Writes the corpus once; returns its size in bytes.
 std::uintmax_t makeCorpus(const fs::path& root) {
     const fs::path done = root / ".complete";
@@ -143,14 +163,15 @@ struct Timing {
     int exitCode = -1;
 };
 
-/// Runs a program with its output thrown away; wall time and the child's peak resident memory.
-Timing runOnce(const std::vector<std::string>& argv) {
+/// Runs a program with its output going to `output` (default: thrown away); wall time and the child's
+/// peak resident memory.
+Timing runOnce(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Timing t;
     const auto start = std::chrono::steady_clock::now();
@@ -214,19 +235,33 @@ int main(int argc, char** argv) {
 
     // The enabled patterns of the shipped rules; those with backreferences need ripgrep's PCRE2 engine.
     std::ifstream in(rules);
-    std::ofstream plain(root / "patterns.txt"), backref(root / "patterns-pcre.txt");
-    int plainCount = 0, backrefCount = 0;
+    std::ofstream plain(root / "patterns.txt");
+    std::vector<std::string> backrefs;  // each searched by a ripgrep pass of its own (see below)
+    int plainCount = 0;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.rfind("1|", 0) != 0) continue;
         const std::string pattern = line.substr(2, line.find('|', 2) - 2);
         const bool hasBackref =
             pattern.find("\\1") != std::string::npos || pattern.find("\\2") != std::string::npos;
-        (hasBackref ? backref : plain) << pattern << "\n";
-        ++(hasBackref ? backrefCount : plainCount);
+        if (hasBackref) {
+            backrefs.push_back(pattern);
+        } else {
+            plain << pattern << "\n";
+            ++plainCount;
+        }
     }
     plain.close();
-    backref.close();
+    const int backrefCount = static_cast<int>(backrefs.size());
+    // ripgrep joins the patterns of one pass into one expression, so that "\1" of a second pattern would
+    // name the first pattern's group: every backreference pattern gets a pass of its own.
+    auto ripgrep = [&](const std::string& threads, const std::string& target) {
+        std::vector<std::vector<std::string>> passes = {
+            {"rg", "-j", threads, "-i", "-c", "-f", (root / "patterns.txt").string(), target}};
+        for (const auto& pattern : backrefs)
+            passes.push_back({"rg", "-j", threads, "-i", "-c", "-P", "-e", pattern, target});
+        return passes;
+    };
 
     std::printf(
         "corpus: %.1f MB in %d files under %s; %d rule patterns (%d with backreferences); median of %d "
@@ -248,14 +283,30 @@ int main(int argc, char** argv) {
         std::printf("%-8d %-9s %9.3f %9.1f %9.3f %13.1f %9.1f\n", threads, "kvz-scan", kvz.seconds,
                     megabytes / kvz.seconds, kvz.cpuSeconds, megabytes / kvz.cpuSeconds, kvz.peakKb / 1024.0);
         if (!haveRg) continue;
-        const std::string plainFile = (root / "patterns.txt").string(),
-                          pcreFile = (root / "patterns-pcre.txt").string();
-        std::vector<std::vector<std::string>> rg = {{"rg", "-j", j, "-i", "-c", "-f", plainFile, corpus}};
-        if (backrefCount > 0) rg.push_back({"rg", "-j", j, "-i", "-c", "-P", "-f", pcreFile, corpus});
-        const Timing grep = median(rg, runs);
+        const Timing grep = median(ripgrep(j, corpus), runs);
         std::printf("%-8d %-9s %9.3f %9.1f %9.3f %13.1f %9.1f %12.2f\n", threads, "ripgrep", grep.seconds,
                     megabytes / grep.seconds, grep.cpuSeconds, megabytes / grep.cpuSeconds,
                     grep.peakKb / 1024.0, kvz.seconds / grep.seconds);
+    }
+
+    // One line of 20 MB with 2,000 findings.
+    const fs::path longFile = root / "long" / "one-line.lsp";
+    fs::create_directories(longFile.parent_path());
+    if (!fs::exists(longFile)) std::ofstream(longFile, std::ios::binary) << longLine(20'000'000, 2000);
+    const std::string stopsFile = (root / "long-stops.txt").string();
+    const Timing counted = runOnce({bin + "/kvz-scan", "--rules", rules, longFile.string()}, stopsFile);
+    std::ifstream stopsIn(stopsFile);
+    const long stops = std::count(std::istreambuf_iterator<char>(stopsIn), {}, '\n');
+    std::printf("\none line of %.1f MB: kvz-scan stops %ld times (exit code %d)\n",
+                static_cast<double>(fs::file_size(longFile)) / 1e6, stops, counted.exitCode);
+    const Timing longKvz =
+        median({{bin + "/kvz-scan", "--rules", rules, "-j", "1", longFile.string()}}, runs);
+    std::printf("%-9s %9s %9s\n%-9s %9.3f %9.1f\n", "tool", "seconds", "peak MB", "kvz-scan", longKvz.seconds,
+                longKvz.peakKb / 1024.0);
+    if (haveRg) {
+        const Timing longRg = median(ripgrep("1", longFile.string()), runs);
+        std::printf("%-9s %9.3f %9.1f   kvz/rg time %.2f\n", "ripgrep", longRg.seconds,
+                    longRg.peakKb / 1024.0, longKvz.seconds / longRg.seconds);
     }
     if (!keep) fs::remove_all(root);
     return 0;

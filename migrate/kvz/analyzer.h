@@ -53,7 +53,9 @@ class Analyzer {
     void ScanFolder(const std::string& pattern);
     /// True when the file can be analysed; sets protectedSeen for a protected one.
     bool IsProtectedFile(const std::string& path);
-    void LoadSourceFile();
+    /// Loads `currentFile` into the editor and sets the window's state for it. False when the editor could
+    /// not load it (after its message): nothing else has changed.
+    bool LoadSourceFile();
 
     // The search.
     void FindIssue();
@@ -96,6 +98,9 @@ class Analyzer {
     /// After a fill: loads the first entry, or shows the state without a file when none is left.
     void openFirstEntry();
     void selectEntry(int index);
+    /// Selects entry `index` and loads it. When the load fails, the current file, the selection, the
+    /// editor and its modified flag stay as they were, and false is returned.
+    bool switchToEntry(int index);
     void disableFileButtons();
     void enableNextFile();
     void forgetFinding();

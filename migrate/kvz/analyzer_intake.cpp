@@ -150,21 +150,34 @@ void Analyzer::onFileSelected(int index) {
     }
     if (index < 0 || index >= fileCount()) return;
     if (!askSaveChanges(false)) return;
-    editor_.setModified(false);
-    currentFile_ = files_[index].path;
-    LoadSourceFile();
-    currentIndex_ = index;
-    enableNextFile();
+    if (switchToEntry(index)) enableNextFile();
 }
 
 void Analyzer::onNextFile() {
     if (!askSaveChanges(false)) return;
+    if (currentIndex_ + 1 >= fileCount()) {
+        editor_.setModified(false);
+        return;
+    }
+    if (switchToEntry(currentIndex_ + 1)) enableNextFile();
+}
+
+bool Analyzer::switchToEntry(int index) {
+    const std::string previousFile = currentFile_;
+    const bool wasModified = editor_.isModified();
     editor_.setModified(false);
-    if (currentIndex_ + 1 >= fileCount()) return;
-    selectEntry(currentIndex_ + 1);
-    currentFile_ = files_[currentIndex_].path;
-    LoadSourceFile();
-    enableNextFile();
+    view_.selectFileEntry(index);
+    currentFile_ = files_[index].path;
+    if (LoadSourceFile()) {
+        currentIndex_ = index;
+        return true;
+    }
+    // The editor still holds the previous file's text: everything keeps naming that file, so that Save
+    // cannot write its text under the name that failed.
+    currentFile_ = previousFile;
+    editor_.setModified(wasModified);
+    view_.selectFileEntry(currentIndex_);
+    return false;
 }
 
 void Analyzer::onSave() {
@@ -172,8 +185,8 @@ void Analyzer::onSave() {
     saveCurrent();
 }
 
-void Analyzer::LoadSourceFile() {
-    if (!editor_.load(currentFile_)) return;
+bool Analyzer::LoadSourceFile() {
+    if (!editor_.load(currentFile_)) return false;
     editor_.enable(true);
     fileLoaded_ = true;
     view_.setProgress(0);
@@ -195,6 +208,7 @@ void Analyzer::LoadSourceFile() {
             "KVZ Alert", kExclamation);
     }
     editor_.setFocus();
+    return true;
 }
 
 }  // namespace kvz

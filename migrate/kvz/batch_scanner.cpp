@@ -84,6 +84,13 @@ ScanRules::ScanRules(const RuleList& rules, std::vector<std::pair<std::size_t, s
             if (broken) broken->emplace_back(i, entry.line->error());
             continue;
         }
+        const std::string_view pattern = rule.pattern;
+        auto has = [&](std::string_view what) { return pattern.find(what) != std::string_view::npos; };
+        entry.resumable = !has("\\G") && !has("\\K") && !has("(*");
+        entry.nearZone = entry.line->maxLookbehind();
+        // The start of the searched text is where "^" and "\A" match and where "\b" sees nothing before.
+        if (has("^") || has("\\A") || has("\\b") || has("\\B"))
+            entry.nearZone = std::max<std::size_t>(entry.nearZone, 1);
         const PatternFacts facts = analysePattern(rule.pattern);
         const auto screen = screeningRun(facts.requiredRuns);
         const int index = static_cast<int>(entries_.size());
@@ -125,7 +132,7 @@ class FileScanner::Matcher final : public RuleMatcher {
 
 FileScanner::FileScanner(const ScanRules& rules,
                          std::function<void(std::size_t rule, const std::string& error)> onFailure)
-    : rules_(rules), matcher_(std::make_unique<Matcher>(rules, std::move(onFailure))) {
+    : rules_(rules), matcher_(std::make_unique<Matcher>(rules, onFailure)), onFailure_(std::move(onFailure)) {
     for (const auto& e : rules.entries_) allRules_.push_back(e.rule);
 }
 
@@ -171,13 +178,79 @@ void FileScanner::collectCandidates(std::string_view content, std::vector<int>& 
     std::sort(everyLine.begin(), everyLine.end());
 }
 
+FileScanner::NextMatch* FileScanner::nextMatch(int entryIndex, std::string_view line, std::size_t from) {
+    const auto& entry = rules_.entries_[entryIndex];
+    NextMatch& next = next_[entryIndex];
+    auto failed = [&](const MatchResult& m) -> NextMatch* {
+        if (onFailure_) onFailure_(entry.rule, m.error);
+        next.known = false;
+        return nullptr;
+    };
+    // A match found in the rest itself, not kept for later starts.
+    auto once = [&](std::size_t index, std::size_t length) {
+        once_ = {false, from, true, index, length};
+        return &once_;
+    };
+    const std::string_view rest = line.substr(from);
+    if (!entry.resumable) {
+        const MatchResult m = entry.line->match(rest, 0, scratch_);
+        if (m.kind == MatchResult::Failed) return failed(m);
+        return m.kind == MatchResult::Found ? once(from + m.index, m.length) : nullptr;
+    }
+    // Close to the start a match may depend on where the rest begins: tried there on the rest itself.
+    const std::size_t farFrom = std::min(from + entry.nearZone, line.size());
+    for (std::size_t at = from; at < farFrom; ++at) {
+        const MatchResult m = entry.line->matchAt(rest, at - from, scratch_);
+        if (m.kind == MatchResult::Failed) return failed(m);
+        if (m.kind == MatchResult::Found) return once(from + m.index, m.length);
+    }
+    // Further on it is the whole line's match, which stays valid until a search starts behind it.
+    if (!next.known || next.searchedFrom > farFrom || (next.found && next.index < farFrom)) {
+        const MatchResult m = entry.line->match(line, farFrom, scratch_);
+        if (m.kind == MatchResult::Failed) return failed(m);
+        next = {true, farFrom, m.kind == MatchResult::Found, m.index, m.length};
+    }
+    return next.found ? &next : nullptr;
+}
+
+bool FileScanner::outsideComment(NextMatch& match, std::string_view line, std::size_t from) {
+    // The last ";" between the start and the match, looked for once per match and start region.
+    if (match.semicolonFrom > from || match.semicolonFrom > match.index || !match.known) {
+        const void* at = ::memrchr(line.data() + from, ';', match.index - from);
+        match.semicolonFrom = from;
+        match.semicolon = at ? static_cast<const char*>(at) - line.data() : std::string_view::npos;
+    }
+    const std::size_t semicolon = match.semicolon != std::string_view::npos && match.semicolon >= from
+                                      ? match.semicolon
+                                      : std::string_view::npos;
+    if (semicolon == std::string_view::npos) return true;
+    return semicolon > from && line[semicolon - 1] == '|';
+}
+
 void FileScanner::searchLine(std::string_view line, std::size_t lineStart,
                              const std::vector<std::size_t>& firstOrder, std::vector<ScanStop>& stops) {
     auto hit = walkLine(line, 0, firstOrder, *matcher_);
-    while (hit) {
-        stops.push_back({lineStart, hit->column, hit->length, hit->rule});
-        // Find continues after the selected match, with every rule again.
-        hit = walkLine(line, hit->column + hit->length, allRules_, *matcher_);
+    if (!hit) return;
+    stops.push_back({lineStart, hit->column, hit->length, hit->rule});
+    // Find continues after the selected match with every rule again. Each rule's next match is kept
+    // between stops, so that a long line with many stops is searched about once per rule.
+    next_.assign(rules_.entries_.size(), {});
+    const std::size_t end = codeEnd(line);
+    for (std::size_t from = hit->column + hit->length;;) {
+        if (!hasCodeFrom(line, from, end)) return;
+        const NextMatch* accepted = nullptr;
+        std::size_t acceptedRule = 0;
+        for (const std::size_t rule : allRules_) {
+            NextMatch* m = nextMatch(rules_.entryOfRule_[rule], line, from);
+            if (m && outsideComment(*m, line, from)) {
+                accepted = m;
+                acceptedRule = rule;
+                break;
+            }
+        }
+        if (!accepted) return;
+        stops.push_back({lineStart, accepted->index, accepted->length, acceptedRule});
+        from = accepted->index + accepted->length;
     }
 }
 

@@ -42,6 +42,11 @@ class ScanRules {
         std::shared_ptr<const RegexPattern> line;   // as the interactive search matches it
         std::shared_ptr<const RegexPattern> whole;  // multi-line form, when a whole-file search is safe
         std::vector<std::string> otherRuns;         // further texts a matching line must contain
+        // How the rest of a line after a stop is searched: a match starting `nearZone` or more characters
+        // after the search start is the one a search of the whole line finds there, so that a rule's
+        // next match can be kept from one stop to the next. Not `resumable`: searched anew every time.
+        std::size_t nearZone = 0;
+        bool resumable = true;
     };
     RuleList rules_;
     std::vector<Entry> entries_;                    // in list order
@@ -71,6 +76,20 @@ class FileScanner {
     /// Every stop on one line; each stop's line holds `lineStart`, the line's offset, for the time being.
     void searchLine(std::string_view line, std::size_t lineStart, const std::vector<std::size_t>& firstOrder,
                     std::vector<ScanStop>& stops);
+    /// A rule's match in a line, and what the comment test found in front of it.
+    struct NextMatch {
+        bool known = false;  // kept: the whole line's first match at or after `searchedFrom`
+        std::size_t searchedFrom = 0;
+        bool found = false;
+        std::size_t index = 0, length = 0;
+        // The last ";" in [semicolonFrom, index), npos for none; worked out once per start region.
+        std::size_t semicolonFrom = std::string_view::npos, semicolon = std::string_view::npos;
+    };
+    /// A rule's next match in the rest of the line from `from`, as a search of that rest finds it.
+    /// Null when there is none or the engine failed (reported through onFailure).
+    NextMatch* nextMatch(int entry, std::string_view line, std::size_t from);
+    /// Whether a match at `match.index` lies outside a comment of the text from `from`.
+    bool outsideComment(NextMatch& match, std::string_view line, std::size_t from);
 
     const ScanRules& rules_;
     std::unique_ptr<Matcher> matcher_;
@@ -78,6 +97,9 @@ class FileScanner {
     std::vector<LiteralSet::Hit> hits_;
     std::vector<std::pair<std::size_t, int>> candidates_;
     std::vector<std::size_t> allRules_;
+    std::vector<NextMatch> next_;  // per entry, for the line being searched
+    NextMatch once_;               // a match found in the rest only
+    std::function<void(std::size_t rule, const std::string& error)> onFailure_;
 };
 
 }  // namespace kvz

@@ -11,13 +11,21 @@ bool isBlank(char c) {
 
 }  // namespace
 
+std::size_t codeEnd(std::string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && isBlank(line[end - 1])) --end;
+    return end;
+}
+
+bool hasCodeFrom(std::string_view line, std::size_t from, std::size_t end) {
+    std::size_t first = from;
+    while (first < end && isBlank(line[first])) ++first;
+    if (first >= end) return false;
+    return line[first] != ';' || (first + 1 < end && line[first + 1] == '|');
+}
+
 bool lineHasCode(std::string_view text) {
-    std::size_t first = 0, last = text.size();
-    while (first < last && isBlank(text[first])) ++first;
-    while (last > first && isBlank(text[last - 1])) --last;
-    const std::string_view trimmed = text.substr(first, last - first);
-    if (trimmed.empty()) return false;
-    return trimmed[0] != ';' || (trimmed.size() > 1 && trimmed[1] == '|');
+    return hasCodeFrom(text, 0, codeEnd(text));
 }
 
 bool matchOutsideComment(std::string_view before) {

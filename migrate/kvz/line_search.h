@@ -13,6 +13,10 @@ namespace kvz {
 /// Whether the text of a line from the start column is worth searching: not blank, and not beginning
 /// (after blanks) with ";" unless that ";" opens a ";|" comment.
 bool lineHasCode(std::string_view text);
+/// The position after the last non-blank character of `line` (0 for a blank line).
+std::size_t codeEnd(std::string_view line);
+/// lineHasCode(line.substr(from)) for `end` = codeEnd(line), without looking at the line's end again.
+bool hasCodeFrom(std::string_view line, std::size_t from, std::size_t end);
 /// The comment test on the text in front of a match: the match is code when that text holds no ";", or
 /// when its last ";" stands after the first character and follows a "|" (the end of a ";|" ... "|;").
 /// Strings are not recognised: a ";" inside a string literal hides what follows.

@@ -43,11 +43,14 @@ bool containsCaseless(std::string_view text, std::string_view needle) {
     const char upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - ('a' - 'A')) : first;
     const char* p = text.data();
     const char* last = text.data() + (text.size() - needle.size());
+    // The next place of the first character in each case, each looked for again only once passed, so
+    // that a character frequent in one case and rare in the other costs one pass over the text.
+    auto find = [&](char c) { return static_cast<const char*>(std::memchr(p, c, last - p + 1)); };
+    const char* a = find(first);  // nullptr: none left
+    const char* b = upper == first ? nullptr : find(upper);
     while (p <= last) {
-        // The first character of either case, then the rest.
-        const char* a = static_cast<const char*>(std::memchr(p, first, last - p + 1));
-        const char* b =
-            upper == first ? nullptr : static_cast<const char*>(std::memchr(p, upper, last - p + 1));
+        if (a && a < p) a = find(first);
+        if (b && b < p) b = find(upper);
         const char* at = !a ? b : !b ? a : std::min(a, b);
         if (!at) return false;
         if (equalCaseless(at + 1, needle.substr(1))) return true;

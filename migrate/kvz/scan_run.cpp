@@ -75,7 +75,9 @@ std::vector<std::string> collectSourceFiles(const std::vector<std::string>& path
             continue;
         }
         std::vector<ScannedFile> found;
-        ScanFolder(path + (path.back() == '/' ? "" : "/") + "*.*", found);
+        std::vector<std::string> unreadable;
+        ScanFolder(path + (path.back() == '/' ? "" : "/") + "*.*", found, &unreadable);
+        for (const auto& folder : unreadable) errors.push_back("kvz-scan: cannot read the folder " + folder);
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
             return platform::icompare(a.listed, b.listed) < 0;
         });
@@ -106,7 +108,7 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
     std::mutex mutex;
     std::condition_variable readyChanged;
     std::vector<FileResult> results(files.size());
-    std::set<std::size_t> reportedFailures;
+    std::set<std::size_t> reportedFailures;  // a rule that failed on a line makes the run fail
     std::atomic<std::size_t> nextFile{0};
     auto onFailure = [&](std::size_t rule, const std::string& error) {
         std::lock_guard lock(mutex);
@@ -152,7 +154,7 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
 
-    bool found = false;
+    bool found = false, outputFailed = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileResult result;
         {
@@ -161,12 +163,16 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
             result = std::move(results[i]);
         }
         if (!result.notice.empty()) std::fputs(result.notice.c_str(), err);
-        std::fwrite(result.text.data(), 1, result.text.size(), out);
+        if (!outputFailed &&
+            std::fwrite(result.text.data(), 1, result.text.size(), out) != result.text.size())
+            outputFailed = true;
         found = found || result.found;
         failed = failed || result.failed;
     }
     for (auto& w : workers) w.join();
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) outputFailed = true;
+    if (outputFailed) std::fprintf(err, "kvz-scan: cannot write the findings: %s\n", std::strerror(errno));
+    failed = failed || outputFailed || !reportedFailures.empty();
     return failed ? 2 : found ? 1 : 0;
 }
 

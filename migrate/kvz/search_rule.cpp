@@ -8,11 +8,14 @@ namespace kvz {
 
 namespace {
 
+// Blanks in front of a rule or a "//" are spaces and tabs, as in the search.
+constexpr std::string_view kBlanks = " \t";
+
 bool isKeptLine(std::string_view line) {
     if (line.empty()) return true;
     const auto slashes = line.find("//");
     if (slashes == std::string_view::npos) return false;
-    return line.substr(0, slashes).find_first_not_of(' ') == std::string_view::npos;
+    return line.substr(0, slashes).find_first_not_of(kBlanks) == std::string_view::npos;
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -35,7 +38,7 @@ SearchRule parseRuleLine(std::string_view line) {
         rule.pattern = std::string(line);
         return rule;
     }
-    std::string_view rest = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+    std::string_view rest = line.substr(std::min(line.find_first_not_of(kBlanks), line.size()));
     for (int field = 0; field < 4; ++field) {
         const auto bar = rest.find('|');
         const std::string_view taken = rest.substr(0, bar);

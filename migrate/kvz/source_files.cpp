@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include "migrate/kvz/editor/file_access.h"
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
 
@@ -18,18 +21,28 @@ bool hasSourceName(std::string_view name) {
     return platform::iendsWith(name, "LSP") || platform::iendsWith(name, "MNL");
 }
 
-void ScanFolder(const std::string& pattern, std::vector<ScannedFile>& scanResult) {
+void ScanFolder(const std::string& pattern, std::vector<ScannedFile>& scanResult,
+                std::vector<std::string>* unreadable) {
     const std::string folder = pattern.substr(0, pattern.rfind('/') + 1);
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
+    if (!dir) {
+        if (unreadable) unreadable->push_back(folder + ": " + std::strerror(errno));
+        return;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0 && unreadable) unreadable->push_back(folder + ": " + std::strerror(errno));
+            break;
+        }
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         const std::string path = folder + name;
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            ScanFolder(path + "/*.*", scanResult);
+            ScanFolder(path + "/*.*", scanResult, unreadable);
         } else if (hasSourceName(name)) {
             scanResult.push_back({platform::toLower(path), path});
         }
@@ -68,10 +81,10 @@ bool IsProtectedFile(const std::string& path, bool& protectedSeen) {
 
 int GetReadOnlyState(const std::string& path) {
     if (!platform::fileExists(path)) return 0;
-    int state = platform::isReadOnly(path) ? 1 : 0;
+    int state = fileIsReadOnly(path) ? 1 : 0;
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    if (platform::folderExists(folder) && platform::isReadOnly(folder)) state |= 2;
+    if (folderIsReadOnly(folder)) state |= 2;
     return state;
 }
 

@@ -20,8 +20,10 @@ bool hasSourceName(std::string_view name);
 
 /// Walks the folder of `pattern` (a folder path ending in "/" followed by "*.*") depth first, in the order
 /// the file system returns the entries, and appends every file with a source name. Symbolic links to
-/// folders are not followed (they could loop); hidden files count like any other.
-void ScanFolder(const std::string& pattern, std::vector<ScannedFile>& scanResult);
+/// folders are not followed (they could loop); hidden files count like any other. A folder that cannot be
+/// read is passed over; when `unreadable` is given, it gets "folder/: reason" for each.
+void ScanFolder(const std::string& pattern, std::vector<ScannedFile>& scanResult,
+                std::vector<std::string>* unreadable = nullptr);
 
 /// The marker of a protected (encrypted) Morlang file, looked for in the first line.
 inline constexpr std::string_view kProtectedMarker = "Vexa PROTECTED LISP file";
@@ -37,8 +39,9 @@ FirstLine examineFirstLine(std::string_view start);
 /// is protected; only the last case sets `protectedSeen`.
 bool IsProtectedFile(const std::string& path, bool& protectedSeen);
 
-/// Read-only bits of a file: 1 when the file is read-only, 2 when the folder holding it is. 0 for a path
-/// that cannot be looked up.
+/// Read-only bits of a file, from the access this process really has: 1 when it cannot write the file, 2
+/// when it cannot replace files in the folder holding it (see fileIsReadOnly, folderIsReadOnly). 0 for a
+/// path that cannot be looked up.
 int GetReadOnlyState(const std::string& path);
 
 /// The folder of the running program, with a trailing "/"; the shipped data files lie there.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "migrate/kvz/editor/edit_messages.h"
+#include "migrate/kvz/editor/file_access.h"
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
@@ -111,20 +112,16 @@ std::string EditDocument::fileContent() const {
 }
 
 bool EditDocument::save(const std::string& path) {
-    if (platform::fileExists(path) && platform::isReadOnly(path)) {
+    if (fileIsReadOnly(path)) {
         showEditorMessage(editorMessage(IDS_SEC_READONLY_FILE, path),
                           platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
-    struct stat st;
-    const bool existed = ::stat(path.c_str(), &st) == 0;
     std::string error;
-    if (!platform::replaceFileAtomically(path, fileContent(), &error)) {
+    if (!saveFileContent(path, fileContent(), &error)) {
         showEditorMessage("Unable to Save File\n" + error, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
-    // The new file must not be readable by more people than the one it replaced.
-    if (existed) ::chmod(path.c_str(), st.st_mode & 07777);
     return true;
 }
 

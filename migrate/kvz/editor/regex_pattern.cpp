@@ -71,6 +71,21 @@ RegexPattern::~RegexPattern() {
 }
 
 MatchResult RegexPattern::match(std::string_view subject, std::size_t from, MatchScratch& scratch) const {
+    return run(subject, from, 0, scratch);
+}
+
+MatchResult RegexPattern::matchAt(std::string_view subject, std::size_t at, MatchScratch& scratch) const {
+    return run(subject, at, PCRE2_ANCHORED, scratch);
+}
+
+std::size_t RegexPattern::maxLookbehind() const {
+    uint32_t chars = 0;
+    if (code_) pcre2_pattern_info(code_->code, PCRE2_INFO_MAXLOOKBEHIND, &chars);
+    return chars;
+}
+
+MatchResult RegexPattern::run(std::string_view subject, std::size_t from, unsigned options,
+                              MatchScratch& scratch) const {
     MatchResult result;
     if (!code_) {
         result.kind = MatchResult::Failed;
@@ -78,7 +93,7 @@ MatchResult RegexPattern::match(std::string_view subject, std::size_t from, Matc
         return result;
     }
     const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(),
-                               from, PCRE2_NOTEMPTY, scratch.impl_->data, scratch.impl_->context);
+                               from, PCRE2_NOTEMPTY | options, scratch.impl_->data, scratch.impl_->context);
     if (rc == PCRE2_ERROR_NOMATCH) return result;
     if (rc < 0) {
         result.kind = MatchResult::Failed;

@@ -54,9 +54,15 @@ class RegexPattern {
 
     /// First match in `subject` at or after `from`. Lookbehinds may look in front of `from`.
     MatchResult match(std::string_view subject, std::size_t from, MatchScratch& scratch) const;
+    /// A match that starts exactly at `at`, as `match` would find it there.
+    MatchResult matchAt(std::string_view subject, std::size_t at, MatchScratch& scratch) const;
+    /// How many characters in front of a position the pattern may look at (lookbehind, \b, \B, \A).
+    std::size_t maxLookbehind() const;
 
   private:
     RegexPattern() = default;
+    MatchResult run(std::string_view subject, std::size_t from, unsigned options,
+                    MatchScratch& scratch) const;
     struct Code;
     Code* code_ = nullptr;
     std::string error_;

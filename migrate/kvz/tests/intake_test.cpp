@@ -1,6 +1,7 @@
 // Tests of the source intake: folder scan, protected and empty files, the file list, loading, questions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -137,6 +138,50 @@ TEST_F(KvzIntakeTest, ReadOnlyFileAndFolderLoadWithTheirMessages) {
     EXPECT_TRUE(view.isEnabled(Control::Save));
 }
 
+/// GetReadOnlyState of each path, worked out by a child process running as the user "nobody".
+std::vector<int> readOnlyStatesOfAnotherUser(const std::vector<std::string>& paths) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+        for (const auto& path : paths) {
+            const char state = static_cast<char>('0' + GetReadOnlyState(path));
+            if (::write(fds[1], &state, 1) != 1) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::vector<int> states;
+    char state;
+    while (::read(fds[0], &state, 1) == 1) states.push_back(state - '0');
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return states;
+}
+
+TEST_F(KvzIntakeTest, ReadOnlyStateIsTheAccessTheUserReallyHas) {
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string open = source("open/f.lsp", "(f)\n"), notOwners = source("open/g.lsp", "(g)\n"),
+                      theirs = source("theirs/t.lsp", "(t)\n");
+    ::chmod(dir.file("open").c_str(), 0777);
+    ::chmod(open.c_str(), 0666);
+    ::chmod(notOwners.c_str(), 0466);  // the owner may not write, everybody else may
+    ::chmod(dir.file("theirs").c_str(), 0755);
+    ::chmod(theirs.c_str(), 0644);
+    // The owner's bits alone do not make a file read-only when others may write it ...
+    EXPECT_EQ(GetReadOnlyState(open), 0);
+    if (::geteuid() != 0) {
+        EXPECT_EQ(GetReadOnlyState(notOwners), 1);
+        GTEST_SKIP() << "the other user's view needs a process that may become another user";
+    }
+    EXPECT_EQ(GetReadOnlyState(notOwners), 0);
+    EXPECT_EQ(GetReadOnlyState(theirs), 0);
+    // ... and a file and folder with the owner's write bits set are read-only to everybody else.
+    EXPECT_EQ(readOnlyStatesOfAnotherUser({open, notOwners, theirs}), (std::vector<int>{0, 0, 3}));
+}
+
 TEST_F(KvzIntakeTest, UnsavedChangesAreAskedAboutBeforeMovingOn) {
     const std::string a = source("a.lsp", "(a)\n"), b = source("b.lsp", "(b)\n");
     open({a, b});
@@ -175,14 +220,35 @@ TEST_F(KvzIntakeTest, SaveWritesTheEditorTextAndMarksItUnchanged) {
     EXPECT_EQ(testing::readBytes(a), "(a)\r\n(b)\r\n");
 }
 
-TEST_F(KvzIntakeTest, AFileThatVanishesBeforeItIsLoadedKeepsThePreviousState) {
-    const std::string a = source("a.lsp", "(a)\n"), b = source("b.lsp", "(b)\n");
-    open({a, b});
-    ::unlink(b.c_str());
-    analyzer->onNextFile();
-    EXPECT_EQ(messageTexts(), std::vector<std::string>{"Unable to Open File"});
-    EXPECT_EQ(lines(), std::vector<std::string>{"(a)"});
-    EXPECT_TRUE(view.isEnabled(Control::Find));
+TEST_F(KvzIntakeTest, AFileThatFailsToLoadLeavesTheCurrentFileTheEditorAndTheButtonsAsTheyWere) {
+    // Through Next File and through the file list; unsaved text is kept by answering No.
+    for (const bool byList : {false, true}) {
+        SCOPED_TRACE(byList ? "list" : "Next File");
+        const std::string a = source("a.lsp", "(a)\n"), b = source("b.lsp", "(b)\n");
+        open({a, b});
+        editor.insertText({0, 0}, ";x");
+        ::unlink(b.c_str());
+        ui.script.queueAnswer(platform::IDNO);
+        if (byList) {
+            view.selected = 1;  // the user picked the entry
+            analyzer->onFileSelected(1);
+        } else {
+            analyzer->onNextFile();
+        }
+        EXPECT_EQ(messageTexts().back(), "Unable to Open File");
+        EXPECT_EQ(analyzer->currentFile(), a);
+        EXPECT_EQ(analyzer->currentIndex(), 0);
+        EXPECT_EQ(view.selected, 0);
+        EXPECT_EQ(lines(), std::vector<std::string>{";x(a)"});
+        EXPECT_TRUE(editor.isModified());
+        EXPECT_TRUE(view.isEnabled(Control::Find));
+        EXPECT_TRUE(view.isEnabled(Control::Save));
+        EXPECT_TRUE(view.isEnabled(Control::NextFile));
+        // Save writes the text to the file it came from, never under the name that failed.
+        analyzer->onSave();
+        EXPECT_EQ(testing::readBytes(a), ";x(a)\n");
+        EXPECT_FALSE(std::filesystem::exists(b));
+    }
 }
 
 TEST_F(KvzIntakeTest, ProtectedMarkerAnywhereInTheFirstLineOnly) {

@@ -1,5 +1,6 @@
 // Tests of the kvz-scan program: the same stops as the interactive search, output, exit codes, bad input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,10 +27,18 @@ std::string quoted(const std::string& s) {
 
 class KvzScanTest : public ::testing::Test {
   protected:
-    ScanRun scan(const std::vector<std::string>& args) {
+    /// Runs kvz-scan; `output` is where its standard output goes (default: a file the run reads back).
+    /// With `asAnotherUser` a privileged test runs it as the user "nobody", so that permissions hold.
+    ScanRun scan(const std::vector<std::string>& args, const std::string& output = {},
+                 bool asAnotherUser = false) {
         std::string command = quoted(testing::binDir() + "/kvz-scan");
+        if (asAnotherUser && ::geteuid() == 0) {
+            ::chmod(dir.path().c_str(), 0755);
+            command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+        }
         for (const auto& a : args) command += " " + quoted(a);
-        command += " >" + quoted(dir.file("out.txt")) + " 2>" + quoted(dir.file("err.txt"));
+        command += " >" + quoted(output.empty() ? dir.file("out.txt") : output) + " 2>" +
+                   quoted(dir.file("err.txt"));
         ScanRun run;
         const int status = std::system(command.c_str());
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -116,6 +125,38 @@ TEST_F(KvzScanTest, ExitCodesAndErrors) {
     for (const auto& args :
          std::vector<std::vector<std::string>>{{}, {"--bogus", "x"}, {"--rules"}, {"-j", "0", "x"}})
         EXPECT_EQ(scan(args).exitCode, 2);
+}
+
+TEST_F(KvzScanTest, WhatCouldNotBeDoneIsAnErrorWithExitTwo) {
+    const std::string rules = file("rules.kvz", "1|\\(foo\\)|Foo|d\n1|^(a+)+$|Slow|d\n");
+    const std::string found = dir.file("tree/a.lsp") + ":1:1: Foo\n";
+    file("tree/a.lsp", "(foo)\n");
+    file("tree/locked/b.lsp", "(foo)\n");
+    ::chmod(dir.file("tree").c_str(), 0755);
+    ::chmod(dir.file("tree/a.lsp").c_str(), 0644);
+    ::chmod(dir.file("rules.kvz").c_str(), 0644);
+    ::chmod(dir.file("tree/locked").c_str(), 0);
+    const ScanRun locked = scan({"--rules", rules, dir.file("tree")}, {}, true);
+    ::chmod(dir.file("tree/locked").c_str(), 0755);
+    EXPECT_EQ(locked.exitCode, 2);
+    EXPECT_EQ(locked.out, found);
+    EXPECT_NE(locked.err.find("kvz-scan: cannot read the folder " + dir.file("tree/locked/")),
+              std::string::npos)
+        << locked.err;
+
+    // A line on which the engine gives up on a rule: the rule is passed over there, and the run says so.
+    const ScanRun failedRule =
+        scan({"--rules", rules, file("slow.lsp", std::string(5000, 'a') + "b\n(foo)\n")});
+    EXPECT_EQ(failedRule.exitCode, 2);
+    EXPECT_EQ(failedRule.out, dir.file("slow.lsp") + ":2:1: Foo\n");
+    EXPECT_NE(failedRule.err.find("the search rule \"Slow\" could not be applied to a line"),
+              std::string::npos)
+        << failedRule.err;
+
+    // Findings that cannot be written.
+    const ScanRun full = scan({"--rules", rules, dir.file("tree/a.lsp")}, "/dev/full");
+    EXPECT_EQ(full.exitCode, 2);
+    EXPECT_NE(full.err.find("kvz-scan: cannot write the findings"), std::string::npos) << full.err;
 }
 
 TEST_F(KvzScanTest, DefaultRulesFileLiesBesideTheProgram) {

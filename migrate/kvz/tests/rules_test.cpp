@@ -30,6 +30,11 @@ TEST(KvzRulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
         {"1|a//b|t|d", {"a//b", "t", "d", 0, 0}, "1|a//b|t|d"},
         {"  // 1|a|b|c", {"  // 1|a|b|c", "", "", 0, 1}, "  // 1|a|b|c"},
         {"// comment", {"// comment", "", "", 0, 1}, "// comment"},
+        // A tab is a blank as a space is: in front of "//" and in front of a rule.
+        {"\t// comment", {"\t// comment", "", "", 0, 1}, "\t// comment"},
+        {" \t \t// 1|a|b|c", {" \t \t// 1|a|b|c", "", "", 0, 1}, " \t \t// 1|a|b|c"},
+        {"\t1|pat|title|desc", {"pat", "title", "desc", 0, 0}, "1|pat|title|desc"},
+        {"\t", {"", "", "", 1, 0}, "0|||"},
         {"", {"", "", "", 0, 1}, ""},
         {"  ", {"", "", "", 1, 0}, "0|||"},
         {"1|\\(caf\xe9\\)|Caf\xe9|d\\n\\te",

@@ -72,7 +72,7 @@ TEST(KvzLiteralSet, FindsEveryOccurrenceOfEveryLiteralIgnoringCase) {
 }
 
 /// Random sources from Morlang-like pieces, with comments, strings, odd bytes and line ends.
-std::string randomSource(std::mt19937& rng, int lines) {
+std::string randomSource(std::mt19937& rng, int lines, int maxPieces = 8) {
     static const std::vector<std::string> pieces = {
         "(setq a a)",
         "(setq b (append b x))",
@@ -108,7 +108,7 @@ std::string randomSource(std::mt19937& rng, int lines) {
         "r",
     };
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> count(0, 8), end(0, 3);
+    std::uniform_int_distribution<int> count(0, maxPieces), end(0, 3);
     std::string out;
     for (int l = 0; l < lines; ++l) {
         for (int k = count(rng); k > 0; --k) out += pieces[pick(rng)];
@@ -117,7 +117,28 @@ std::string randomSource(std::mt19937& rng, int lines) {
     return out;
 }
 
-class KvzScannerAgreementTest : public testing::AnalyzerTest {};
+class KvzScannerAgreementTest : public testing::AnalyzerTest {
+  protected:
+    /// Asserts that the scanner stops where Recheck and Find stop, on `rounds` generated sources.
+    void expectAgreement(const std::string& rules, unsigned seed, int rounds, int lines, int maxPieces) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            const std::string text = randomSource(rng, lines, maxPieces);
+            ASSERT_TRUE(start(rules));
+            open({source("gen.lsp", text)});
+            const auto expected = walkStops();
+
+            const ScanRules scanRules(analyzer->rules(), nullptr);
+            FileScanner scanner(scanRules, nullptr);
+            std::vector<std::string> got;
+            for (const auto& s : scanner.scan(text))
+                got.push_back(std::to_string(s.line) + ":" + std::to_string(s.column) + ":" +
+                              std::to_string(s.length) + ":" + analyzer->rules()[s.rule].title);
+            ASSERT_EQ(got, expected);
+        }
+    }
+};
 
 TEST_F(KvzScannerAgreementTest, StopsEqualTheInteractiveSearchOnGeneratedSources) {
     const std::string rules =
@@ -130,22 +151,22 @@ TEST_F(KvzScannerAgreementTest, StopsEqualTheInteractiveSearchOnGeneratedSources
         "0|bar|Off|d\n"
         "1|b.r|Bar|d\n"  // a dot must not cross a lone CR
         "1|\\d+|Digits|d\n";
-    std::mt19937 rng(20240611);
-    for (int round = 0; round < 25; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const std::string text = randomSource(rng, 60);
-        ASSERT_TRUE(start(rules));
-        open({source("gen.lsp", text)});
-        const auto expected = walkStops();
+    expectAgreement(rules, 20240611, 25, 60, 8);
+}
 
-        const ScanRules scanRules(analyzer->rules(), nullptr);
-        FileScanner scanner(scanRules, nullptr);
-        std::vector<std::string> got;
-        for (const auto& s : scanner.scan(text))
-            got.push_back(std::to_string(s.line) + ":" + std::to_string(s.column) + ":" +
-                          std::to_string(s.length) + ":" + analyzer->rules()[s.rule].title);
-        ASSERT_EQ(got, expected);
-    }
+TEST_F(KvzScannerAgreementTest, LongLinesWithManyStopsGiveTheSameStops) {
+    // After a stop the rest of the line is searched as a text of its own: "^" matches there, a word
+    // boundary and lookbehinds see nothing in front of it, and \G and \K depend on where it starts.
+    const std::string rules =
+        "1|^\\(?\\w|Rest start|d\n"
+        "1|\\bfoo|Word foo|d\n"
+        "1|(?<=a;b\"?)\\w|After a;b|d\n"
+        "1|\\Gr|At start|d\n"
+        "1|x\\K1|Kept|d\n"
+        "1|\\(setq\\s+(\\w+)\\s+\\1\\b|Same|d\n"
+        "1|b.r|Bar|d\n"
+        "1|\\d+|Digits|d\n";
+    expectAgreement(rules, 7, 30, 6, 120);
 }
 
 }  // namespace

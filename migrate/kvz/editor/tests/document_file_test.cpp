@@ -1,6 +1,11 @@
 // Tests of loading and saving the editor's document: line ends, odd bytes, failures and their messages.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "migrate/kvz/editor/edit_ctrl.h"
 #include "migrate/kvz/tests/test_support.h"
@@ -86,6 +91,71 @@ TEST_F(KvzDocumentFileTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(testing::readBytes(path), ";(a)\n");
+}
+
+TEST_F(KvzDocumentFileTest, SaveWritesTheFileBehindSymbolicAndHardLinksAndKeepsItsMode) {
+    const std::string real = dir.file("real.lsp"), link = dir.file("link.lsp"), hard = dir.file("hard.lsp");
+    testing::writeBytes(real, "(a)\n");
+    ::chmod(real.c_str(), 0604);
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::link(real.c_str(), hard.c_str()), 0);
+    for (const std::string& opened : {link, hard, real}) {
+        SCOPED_TRACE(opened);
+        EditDocument doc;
+        ASSERT_TRUE(doc.load(opened));
+        doc.insertText({0, 0}, ";");
+        ASSERT_TRUE(doc.save(opened));
+        const std::string expected = testing::readBytes(opened);
+        EXPECT_EQ(expected.substr(expected.size() - 4), "(a)\n");
+        EXPECT_EQ(testing::readBytes(real), expected);
+        EXPECT_EQ(testing::readBytes(hard), expected);
+        struct stat linkSt, realSt, hardSt;
+        ASSERT_EQ(::lstat(link.c_str(), &linkSt), 0);
+        EXPECT_TRUE(S_ISLNK(linkSt.st_mode));
+        ASSERT_EQ(::stat(real.c_str(), &realSt), 0);
+        ASSERT_EQ(::stat(hard.c_str(), &hardSt), 0);
+        EXPECT_EQ(realSt.st_ino, hardSt.st_ino);
+        EXPECT_EQ(realSt.st_mode & 07777, 0604u);
+    }
+    EXPECT_EQ(testing::readBytes(real), ";;;(a)\n");
+}
+
+TEST_F(KvzDocumentFileTest, ASaveThatCannotBeCompletedLeavesTheOldText) {
+    // The file size limit stops writing part way, as a full disk would.
+    const std::string plain = dir.file("plain.lsp"), linked = dir.file("linked.lsp");
+    testing::writeBytes(plain, "(old)\n");
+    testing::writeBytes(linked, "(old)\n");
+    ASSERT_EQ(::link(linked.c_str(), dir.file("other.lsp").c_str()), 0);
+    struct rlimit before;
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    for (const std::string& path : {plain, linked}) {
+        SCOPED_TRACE(path);
+        EditDocument doc;
+        ASSERT_TRUE(doc.load(path));
+        doc.insertText({0, 0}, std::string(100000, 'x'));
+        struct rlimit small = before;
+        small.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_FALSE(doc.save(path));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        EXPECT_EQ(testing::readBytes(path), "(old)\n");
+    }
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(testing::readBytes(dir.file("other.lsp")), "(old)\n");
+    // Nothing is left beside the files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST_F(KvzDocumentFileTest, ANewFileGetsTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    EditDocument doc;
+    doc.insertText({0, 0}, "(n)");
+    ASSERT_TRUE(doc.save(dir.file("new.lsp")));
+    ::umask(mask);
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file("new.lsp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(KvzDocumentFileTest, SaveIntoAMissingFolderReportsTheFailure) {

@@ -15,6 +15,8 @@ class EditCtrlWatcher {
   public:
     virtual ~EditCtrlWatcher() = default;
     virtual void ctrlChanged() = 0;
+    /// The text changed from line `firstLine` on (0 when a file was loaded); ctrlChanged follows.
+    virtual void linesChanged(int firstLine) { (void)firstLine; }
 };
 
 class SECEditCtrl : private DocumentWatcher {
@@ -59,6 +61,20 @@ class SECEditCtrl : private DocumentWatcher {
 
     /// Inserts `text` at `at` (one undo record); the caret goes after it, nothing selected.
     TextPosition insertText(TextPosition at, const std::string& text);
+
+    // Editing as the user does it. Refused, like every edit, while the text is read-only.
+    /// Typed text: replaces the selection, or joins the text typed just before in one undo step.
+    void typeText(const std::string& text);
+    /// Pasted text: replaces the selection in one undo step.
+    void pasteText(const std::string& text);
+    /// Backspace and Delete: the selection, else the character (or line break) before or after the caret.
+    void deleteBackward();
+    void deleteForward();
+    /// The selected text, lines joined by "\n"; empty without a selection.
+    std::string selectedText() const;
+    /// Moves the caret; with `extend` the selection grows from where it started (or from the caret).
+    void moveCaret(TextPosition to, bool extend);
+    void selectAll();
     void beginGroup() { doc_.beginGroup(); }
     void endGroup() { doc_.endGroup(); }
     void undo();
@@ -71,7 +87,12 @@ class SECEditCtrl : private DocumentWatcher {
     void enable(bool on);
     bool isEnabled() const { return enabled_; }
 
+    /// Where a position ends up after `change`: kept in front of it, moved with the text behind it, and
+    /// put at its start when the text around it was removed.
+    static TextPosition follow(TextPosition at, const TextChange& change);
+
   private:
+    void replaceSelection(const std::string& text, bool typed);
     void textChanged(const TextChange& change) override;
     void textReplaced() override;
     void changed();

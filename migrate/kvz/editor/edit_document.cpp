@@ -17,25 +17,38 @@ namespace kvz {
 void EditDocument::applyInsert(TextPosition at, std::string_view text, TextPosition* end) {
     at = buffer_.clamp(at);
     *end = buffer_.insert(at, text);
-    modified_ = true;
     for (auto* w : watchers_) w->textChanged({at, at, *end});
 }
 
 void EditDocument::applyDelete(TextPosition from, TextPosition to, std::string* removed) {
     *removed = buffer_.erase(from, to);
-    modified_ = true;
     for (auto* w : watchers_) w->textChanged({from, to, from});
 }
 
-TextPosition EditDocument::insertText(TextPosition at, std::string_view text) {
+void EditDocument::setModified(bool modified) {
+    modifiedMark_ = modified;
+    if (!modified) undo_.markSaved();
+}
+
+TextPosition EditDocument::insert(TextPosition at, std::string_view text, bool typed) {
     at = buffer_.clamp(at);
+    if (readOnly_ || text.empty()) return at;
     TextPosition end;
     applyInsert(at, text, &end);
-    undo_.record({EditRecord::Kind::Insert, at, end, std::string(text)});
+    undo_.record({EditRecord::Kind::Insert, at, end, std::string(text)}, typed);
     return end;
 }
 
+TextPosition EditDocument::insertText(TextPosition at, std::string_view text) {
+    return insert(at, text, false);
+}
+
+TextPosition EditDocument::typeText(TextPosition at, std::string_view text) {
+    return insert(at, text, true);
+}
+
 void EditDocument::deleteText(TextPosition from, TextPosition to) {
+    if (readOnly_) return;
     from = buffer_.clamp(from);
     to = buffer_.clamp(to);
     if (to < from) std::swap(from, to);
@@ -46,6 +59,7 @@ void EditDocument::deleteText(TextPosition from, TextPosition to) {
 }
 
 TextPosition EditDocument::replaceText(TextPosition from, TextPosition to, std::string_view text) {
+    if (readOnly_) return buffer_.clamp(from);
     undo_.beginGroup();
     deleteText(from, to);
     const TextPosition end = insertText(std::min(buffer_.clamp(from), buffer_.clamp(to)), text);
@@ -54,7 +68,7 @@ TextPosition EditDocument::replaceText(TextPosition from, TextPosition to, std::
 }
 
 TextPosition EditDocument::undo() {
-    if (!undo_.canUndo()) return {};
+    if (!canUndo()) return {};
     const auto& step = undo_.popUndo();
     const auto& records = step.records();
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
@@ -70,7 +84,7 @@ TextPosition EditDocument::undo() {
 }
 
 TextPosition EditDocument::redo() {
-    if (!undo_.canRedo()) return {};
+    if (!canRedo()) return {};
     const auto& step = undo_.popRedo();
     TextPosition after;
     for (const auto& r : step.records()) {
@@ -100,7 +114,7 @@ bool EditDocument::load(const std::string& path) {
     finalLineEnd_ = !content.empty() && content.back() == '\n';
     buffer_.assign(platform::splitLines(content));
     undo_.clear();
-    modified_ = false;
+    modifiedMark_ = false;
     for (auto* w : watchers_) w->textReplaced();
     return true;
 }

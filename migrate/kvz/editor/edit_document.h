@@ -34,8 +34,16 @@ class EditDocument {
     std::string_view line(int line) const { return buffer_.line(line); }
     std::string text(TextPosition from, TextPosition to) const { return buffer_.text(from, to); }
 
+    // Every edit, undo and redo is refused while the text is read-only: the text, the history and the
+    // modified flag stay as they are, and what an edit returns is the (clamped) position it was given.
+
     /// Inserts `text` and records it for undo; returns the position after it.
     TextPosition insertText(TextPosition at, std::string_view text);
+    /// Inserts text the user typed: joins the undo step of the text typed just before it (see
+    /// UndoHistory::record), so that undo takes back a run of typing at once.
+    TextPosition typeText(TextPosition at, std::string_view text);
+    /// The next typed text starts an undo step of its own.
+    void endTyping() { undo_.endTyping(); }
     /// Removes the text between two positions and records it for undo.
     void deleteText(TextPosition from, TextPosition to);
     /// Replaces the text between two positions in one undo step; returns the position after the new text.
@@ -43,16 +51,19 @@ class EditDocument {
 
     void beginGroup() { undo_.beginGroup(); }
     void endGroup() { undo_.endGroup(); }
-    bool canUndo() const { return undo_.canUndo(); }
-    bool canRedo() const { return undo_.canRedo(); }
+    bool canUndo() const { return !readOnly_ && undo_.canUndo(); }
+    bool canRedo() const { return !readOnly_ && undo_.canRedo(); }
     /// Reverts the latest undo step and returns where its first edit started.
     TextPosition undo();
     /// Applies the latest undone step again and returns the position after its last edit.
     TextPosition redo();
     const UndoHistory& history() const { return undo_; }
 
-    bool isModified() const { return modified_; }
-    void setModified(bool modified) { modified_ = modified; }
+    /// Modified unless the text is the saved one: setModified(false) marks the current text as saved, and
+    /// undoing or redoing back to it makes the text unmodified again. setModified(true) holds until the
+    /// next setModified(false) or load.
+    bool isModified() const { return modifiedMark_ || !undo_.atSavePoint(); }
+    void setModified(bool modified);
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
@@ -72,12 +83,13 @@ class EditDocument {
     void removeWatcher(DocumentWatcher* watcher);
 
   private:
+    TextPosition insert(TextPosition at, std::string_view text, bool typed);
     void applyInsert(TextPosition at, std::string_view text, TextPosition* end);
     void applyDelete(TextPosition from, TextPosition to, std::string* removed);
 
     LineBuffer buffer_;
     UndoHistory undo_;
-    bool modified_ = false;
+    bool modifiedMark_ = false;
     bool readOnly_ = false;
     std::string lineEnd_ = "\r\n";
     bool finalLineEnd_ = true;

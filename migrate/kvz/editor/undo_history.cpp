@@ -23,22 +23,50 @@ void UndoHistory::beginGroup() {
 void UndoHistory::endGroup() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
-    if (!open_.empty()) undo_.push_back(std::move(open_));
+    if (!open_.empty()) {
+        open_.serial = nextSerial_++;
+        undo_.push_back(std::move(open_));
+    }
     open_ = {};
 }
 
-void UndoHistory::record(EditRecord record) {
+void UndoHistory::record(EditRecord record, bool typed) {
     redo_.clear();
     if (depth_ > 0) {
         open_.add(std::move(record));
         return;
     }
+    typed = typed && record.kind == EditRecord::Kind::Insert && record.start.line == record.end.line;
+    if (typed && !undo_.empty() && undo_.back().typing && undo_.back().serial != savedSerial_) {
+        EditRecord& last = undo_.back().records().back();
+        if (last.end == record.start) {
+            last.text += record.text;
+            last.end = record.end;
+            return;
+        }
+    }
     SECEditCompositeCommand step;
     step.add(std::move(record));
+    step.serial = nextSerial_++;
+    step.typing = typed;
     undo_.push_back(std::move(step));
 }
 
+void UndoHistory::endTyping() {
+    if (!undo_.empty()) undo_.back().typing = false;
+}
+
+void UndoHistory::markSaved() {
+    endTyping();
+    savedSerial_ = topSerial();
+}
+
+bool UndoHistory::atSavePoint() const {
+    return open_.empty() && topSerial() == savedSerial_;
+}
+
 const SECEditCompositeCommand& UndoHistory::popUndo() {
+    undo_.back().typing = false;
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();
     return redo_.back();
@@ -62,6 +90,8 @@ void UndoHistory::clear() {
     redo_.clear();
     open_ = {};
     depth_ = 0;
+    nextSerial_ = 1;
+    savedSerial_ = 0;
 }
 
 }  // namespace kvz

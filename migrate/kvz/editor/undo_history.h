@@ -1,6 +1,7 @@
 // Manages undo and redo for the editor's document: edit records grouped into undo steps.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,13 @@ class SECEditCompositeCommand {
   public:
     void add(EditRecord record) { records_.push_back(std::move(record)); }
     const std::vector<EditRecord>& records() const { return records_; }
+    std::vector<EditRecord>& records() { return records_; }
     bool empty() const { return records_.empty(); }
+
+    /// Names the step among all steps of its history, so that a save point can be recognised.
+    std::uint64_t serial = 0;
+    /// Typed text that the next typed character may still join.
+    bool typing = false;
 
   private:
     std::vector<EditRecord> records_;
@@ -38,7 +45,16 @@ class UndoHistory {
   public:
     void beginGroup();
     void endGroup();
-    void record(EditRecord record);
+    /// Adds a record. A `typed` insert outside a group joins the latest step when that step holds typing
+    /// that ends where this begins, on the same line, and is not the saved state; otherwise it starts a
+    /// step that later typing may join.
+    void record(EditRecord record, bool typed = false);
+    /// Ends the joining of typed text (the caret moved, or something else happened in between).
+    void endTyping();
+
+    /// The current state is the saved one: marked by markSaved and reached again by undo or redo.
+    void markSaved();
+    bool atSavePoint() const;
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -54,8 +70,12 @@ class UndoHistory {
   private:
     std::vector<SECEditCompositeCommand> undo_;
     std::vector<SECEditCompositeCommand> redo_;
+    std::uint64_t topSerial() const { return undo_.empty() ? 0 : undo_.back().serial; }
+
     SECEditCompositeCommand open_;
     int depth_ = 0;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t savedSerial_ = 0;  // the top step's serial when saved; 0: the empty history
 };
 
 }  // namespace kvz

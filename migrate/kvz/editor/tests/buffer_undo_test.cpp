@@ -1,6 +1,7 @@
 // Tests of the line buffer and the undo history with composite steps.
 #include <gtest/gtest.h>
 
+#include "migrate/kvz/editor/edit_ctrl.h"
 #include "migrate/kvz/editor/edit_document.h"
 
 namespace kvz {
@@ -92,6 +93,159 @@ TEST_F(KvzUndoTest, ANewEditDropsTheRedoSteps) {
     EXPECT_TRUE(doc.canRedo());
     doc.insertText({0, 0}, "y");
     EXPECT_FALSE(doc.canRedo());
+}
+
+TEST_F(KvzUndoTest, UndoingBackToTheSavedTextClearsModified) {
+    EXPECT_FALSE(doc.isModified());
+    doc.insertText({0, 0}, "a");
+    EXPECT_TRUE(doc.isModified());
+    doc.undo();
+    EXPECT_FALSE(doc.isModified());  // back at the save point
+    doc.redo();
+    EXPECT_TRUE(doc.isModified());
+    doc.setModified(false);  // saved with "a"
+    doc.undo();
+    EXPECT_TRUE(doc.isModified());
+    doc.redo();
+    EXPECT_FALSE(doc.isModified());
+    doc.undo();
+    doc.insertText({0, 0}, "b");  // the saved text can no longer be reached
+    doc.undo();
+    EXPECT_TRUE(doc.isModified());
+    doc.redo();
+    EXPECT_TRUE(doc.isModified());
+    // An open group counts as a change; marking modified holds until the next save.
+    doc.setModified(false);
+    doc.beginGroup();
+    doc.insertText({0, 0}, "c");
+    EXPECT_TRUE(doc.isModified());
+    doc.endGroup();
+    doc.undo();
+    doc.setModified(true);
+    EXPECT_TRUE(doc.isModified());
+}
+
+TEST_F(KvzUndoTest, TypingOnOneLineIsOneUndoStepUntilSomethingElseHappens) {
+    const int steps = doc.history().undoCount();
+    TextPosition at{1, 10};
+    for (const char* c : {" ", ";", "x"}) at = doc.typeText(at, c);
+    EXPECT_EQ(doc.line(1), "(setq b 2) ;x");
+    EXPECT_EQ(doc.history().undoCount(), steps + 1);
+    EXPECT_EQ(doc.history().nextUndoDescriptions(),
+              std::vector<std::string>{"Insert text having length 3 at line 1, column 10"});
+    // Typing elsewhere, a line break, an ended run and the save point each start a new step.
+    doc.typeText({0, 0}, "a");
+    at = doc.typeText({0, 1}, "\n");
+    doc.typeText(at, "b");
+    doc.endTyping();
+    doc.typeText({1, 1}, "c");
+    doc.setModified(false);
+    doc.typeText({1, 2}, "d");
+    EXPECT_EQ(doc.history().undoCount(), steps + 6);
+    doc.undo();
+    EXPECT_FALSE(doc.isModified());
+    for (int i = 0; i < 5; ++i) doc.undo();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"(setq a 1)", "(setq b 2)"}));
+}
+
+TEST_F(KvzUndoTest, ReadOnlyTextRefusesEveryEdit) {
+    doc.insertText({0, 0}, "x");
+    doc.setReadOnly(true);
+    const auto before = lines();
+    const int steps = doc.history().undoCount();
+    EXPECT_EQ(doc.insertText({0, 1}, "y"), (TextPosition{0, 1}));
+    doc.typeText({0, 1}, "y");
+    doc.deleteText({0, 0}, {1, 0});
+    doc.replaceText({0, 0}, {0, 3}, "z");
+    EXPECT_FALSE(doc.canUndo());
+    doc.undo();
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(doc.history().undoCount(), steps);
+    doc.setReadOnly(false);
+    doc.undo();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"(setq a 1)", "(setq b 2)"}));
+}
+
+/// Records what the control tells its view.
+struct RecordingWatcher : EditCtrlWatcher {
+    void ctrlChanged() override { ++changes; }
+    void linesChanged(int firstLine) override { firstLines.push_back(firstLine); }
+    int changes = 0;
+    std::vector<int> firstLines;
+};
+
+TEST(KvzEditCtrl, CaretAndSelectionFollowTheTextTheyWereAt) {
+    struct Case {
+        TextPosition at;
+        TextChange change;
+        TextPosition expected;
+    };
+    // "(setq a 1)" / "(setq b 2)" / "(c)"
+    const std::vector<Case> cases = {
+        {{1, 3}, {{0, 0}, {0, 0}, {1, 0}}, {2, 3}},  // a line inserted above
+        {{1, 3}, {{1, 1}, {1, 1}, {1, 4}}, {1, 6}},  // text inserted in front on the line
+        {{1, 3}, {{1, 3}, {1, 3}, {1, 5}}, {1, 3}},  // text inserted at the position stays behind it
+        {{1, 3}, {{1, 5}, {1, 5}, {1, 9}}, {1, 3}},  // text inserted after it
+        {{1, 3}, {{0, 2}, {1, 5}, {0, 2}}, {0, 2}},  // removed around it: to the removal's start
+        {{2, 2}, {{0, 2}, {1, 5}, {0, 2}}, {1, 2}},  // lines removed above
+        {{1, 8}, {{0, 4}, {1, 5}, {0, 4}}, {0, 7}},  // the end of its line joined to an earlier one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.line) + ":" + std::to_string(c.at.column));
+        EXPECT_EQ(SECEditCtrl::follow(c.at, c.change), c.expected);
+    }
+
+    SECEditCtrl ctrl;
+    RecordingWatcher watcher;
+    ctrl.setWatcher(&watcher);
+    ctrl.insertText({0, 0}, "(setq a 1)\n(setq b 2)\n(c)");
+    ctrl.setSelection({1, 1}, {2, 2});
+    ctrl.setFirstVisibleLine(2);
+    ctrl.document().insertText({0, 0}, ";;KVZ - T\n");  // as the analyzer's comment goes in
+    EXPECT_EQ(ctrl.selection(), (TextRange{{2, 1}, {3, 2}}));
+    EXPECT_EQ(ctrl.firstVisibleLine(), 3);
+    ctrl.undo();
+    EXPECT_EQ(ctrl.firstVisibleLine(), 2);
+    EXPECT_EQ(watcher.firstLines, (std::vector<int>{0, 0, 0}));
+}
+
+TEST(KvzEditCtrl, TheViewIsToldOfEveryChangeWithItsFirstLine) {
+    SECEditCtrl ctrl;
+    RecordingWatcher watcher;
+    ctrl.insertText({0, 0}, "a\nb\nc");
+    ctrl.setWatcher(&watcher);
+    ctrl.setCaret({2, 1});
+    ctrl.typeText("x");
+    ctrl.typeText("y");
+    ctrl.moveCaret({1, 0}, false);
+    ctrl.deleteBackward();  // joins lines 0 and 1
+    ctrl.undo();
+    ctrl.redo();
+    ctrl.document().replaceText({0, 0}, {0, 1}, "z");
+    EXPECT_EQ(watcher.firstLines, (std::vector<int>{2, 2, 0, 0, 0, 0, 0}));
+    EXPECT_GE(watcher.changes, 7);
+    EXPECT_EQ(ctrl.document().buffer().lines(), (std::vector<std::string>{"zb", "cxy"}));
+    ctrl.undo();
+    ctrl.undo();
+    ctrl.undo();  // "xy" typed in one step
+    EXPECT_EQ(ctrl.document().buffer().lines(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(KvzEditCtrl, TypingReplacesTheSelectionAndIsRefusedWhenReadOnly) {
+    SECEditCtrl ctrl;
+    ctrl.insertText({0, 0}, "(setq a 1)");
+    ctrl.setSelection({0, 6}, {0, 7});
+    ctrl.typeText("b");
+    EXPECT_EQ(ctrl.document().line(0), "(setq b 1)");
+    EXPECT_EQ(ctrl.caret(), (TextPosition{0, 7}));
+    ctrl.selectAll();
+    EXPECT_EQ(ctrl.selectedText(), "(setq b 1)");
+    ctrl.setReadOnly(true);
+    ctrl.typeText("x");
+    ctrl.pasteText("y");
+    ctrl.deleteBackward();
+    ctrl.deleteForward();
+    EXPECT_EQ(ctrl.document().line(0), "(setq b 1)");
 }
 
 }  // namespace

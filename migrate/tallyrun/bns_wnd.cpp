@@ -48,14 +48,26 @@ bool isWindow(Hwnd h) {
     return desktop::windowInfo(h).has_value();
 }
 
+std::optional<WindowFacts> facts(Hwnd h) {
+    const auto info = desktop::windowInfo(h);
+    if (!info) return std::nullopt;
+    return WindowFacts{cut255(info->className),
+                       platform::trim(cut255(info->caption)),
+                       info->style,
+                       info->enabled,
+                       info->visible,
+                       info->minimized,
+                       info->maximized};
+}
+
 std::string className(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    return info ? cut255(info->className) : std::string();
+    const auto f = facts(h);
+    return f ? f->className : std::string();
 }
 
 std::string caption(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    return info ? platform::trim(cut255(info->caption)) : std::string();
+    const auto f = facts(h);
+    return f ? f->caption : std::string();
 }
 
 bool setCaption(Hwnd h, const std::string& text) {
@@ -63,18 +75,18 @@ bool setCaption(Hwnd h, const std::string& text) {
 }
 
 std::uint32_t style(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    return info ? info->style : 0;
+    const auto f = facts(h);
+    return f ? f->style : 0;
 }
 
 bool isEnabled(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    return info && info->enabled;
+    const auto f = facts(h);
+    return f && f->enabled;
 }
 
 bool isVisible(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    return info && info->visible;
+    const auto f = facts(h);
+    return f && f->visible;
 }
 
 bool closeWindow(Hwnd h) {
@@ -86,10 +98,10 @@ ProcessId windowProcess(Hwnd h) {
 }
 
 int showState(Hwnd h) {
-    auto info = desktop::windowInfo(h);
-    if (!info) return kNotAWindow;
-    if (info->minimized) return kMinimised;
-    return info->maximized ? kMaximised : kNormal;
+    const auto f = facts(h);
+    if (!f) return kNotAWindow;
+    if (f->minimised) return kMinimised;
+    return f->maximised ? kMaximised : kNormal;
 }
 
 bool setShowState(Hwnd h, int wanted, int limitMs, int pauseMs) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,22 @@ std::vector<Hwnd> desktopWindows();
 std::vector<ChildWindow> childWindows(Hwnd parent);
 
 bool isWindow(Hwnd h);
+
+/// What a window is, as one desktop request tells it. Ask for these once where several are needed.
+struct WindowFacts {
+    /// At most 255 characters.
+    std::string className;
+    /// At most 255 characters, trimmed.
+    std::string caption;
+    std::uint32_t style = 0;
+    bool enabled = false;
+    bool visible = false;
+    bool minimised = false;
+    bool maximised = false;
+};
+/// The facts of a window; nullopt when `h` is no window (any more).
+std::optional<WindowFacts> facts(Hwnd h);
+
 /// Class name, at most 255 characters; empty when `h` is no window.
 std::string className(Hwnd h);
 /// Caption, at most 255 characters, trimmed; empty when `h` is no window.

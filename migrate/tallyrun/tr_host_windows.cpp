@@ -11,9 +11,9 @@ namespace tallyrun {
 namespace {
 
 bool isFrame(Hwnd h, const char* classText) {
-    const auto info = platform::desktop::windowInfo(h);
-    return info && (info->style & hostapi::kFrameStyle) == hostapi::kFrameStyle &&
-           info->className.find(classText) != std::string::npos;
+    const auto f = BnsWnd::facts(h);
+    return f && (f->style & hostapi::kFrameStyle) == hostapi::kFrameStyle &&
+           f->className.find(classText) != std::string::npos;
 }
 
 Hwnd frameOf(ProcessId pid, const char* classText) {
@@ -27,8 +27,7 @@ bool isClass(Hwnd h, const char* name) {
 }
 
 /// A control's text as the dialog strings show it.
-std::string controlText(Hwnd h) {
-    std::string text = BnsWnd::caption(h);
+std::string controlText(std::string text) {
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '&');
@@ -49,25 +48,34 @@ Hwnd vexaCommandWindow(ProcessId pid) {
     if (!vexaSecondFrame(pid)) return 0;
     for (Hwnd top : BnsWnd::topLevelWindows(pid)) {
         for (const auto& child : BnsWnd::childWindows(top)) {
-            if (child.depth > 2 &&
-                platform::iequals(BnsWnd::caption(child.handle), hostapi::kCommandWindowCaption) &&
-                BnsWnd::className(child.handle).find(hostapi::kMainFrameClass) != std::string::npos)
+            if (child.depth <= 2) continue;
+            const auto f = BnsWnd::facts(child.handle);
+            if (f && platform::iequals(f->caption, hostapi::kCommandWindowCaption) &&
+                f->className.find(hostapi::kMainFrameClass) != std::string::npos)
                 return child.handle;
         }
     }
     return 0;
 }
 
-bool isDialog(Hwnd h) {
-    if (!(BnsWnd::style(h) & hostapi::kBorderStyle)) return false;
+/// A dialog by its facts: bordered, with a button among its children.
+bool isDialogWindow(Hwnd h, const BnsWnd::WindowFacts& f) {
+    if (!(f.style & hostapi::kBorderStyle)) return false;
     const auto children = BnsWnd::childWindows(h);
     return std::any_of(children.begin(), children.end(),
                        [](const auto& c) { return isClass(c.handle, hostapi::kButtonClass); });
 }
 
+bool isDialog(Hwnd h) {
+    const auto f = BnsWnd::facts(h);
+    return f && isDialogWindow(h, *f);
+}
+
 Hwnd vexaDialog(ProcessId pid) {
-    for (Hwnd h : BnsWnd::topLevelWindows(pid))
-        if (BnsWnd::isVisible(h) && isDialog(h)) return h;
+    for (Hwnd h : BnsWnd::topLevelWindows(pid)) {
+        const auto f = BnsWnd::facts(h);
+        if (f && f->visible && isDialogWindow(h, *f)) return h;
+    }
     return 0;
 }
 
@@ -81,8 +89,9 @@ Hwnd vexaActiveWindow(ProcessId pid) {
     const Hwnd main = vexaMainWindow(pid);
     const Hwnd second = vexaSecondFrame(pid);
     for (Hwnd h : BnsWnd::topLevelWindows(pid)) {
-        if (h == main || h == second || !BnsWnd::isEnabled(h)) continue;
-        if (BnsWnd::isVisible(h) || isDialog(h)) return h;
+        if (h == main || h == second) continue;
+        const auto f = BnsWnd::facts(h);
+        if (f && f->enabled && (f->visible || isDialogWindow(h, *f))) return h;
     }
     return 0;
 }
@@ -109,18 +118,19 @@ bool isHostOwnDialog(Hwnd h) {
 }
 
 std::string trGetDialogStrings(Hwnd dialog) {
-    if (!BnsWnd::isWindow(dialog)) return {};
+    const auto facts = BnsWnd::facts(dialog);
+    if (!facts) return {};
     std::string statics, buttons;
     for (const auto& c : BnsWnd::childWindows(dialog)) {
-        if (!BnsWnd::isVisible(c.handle)) continue;
-        if (isClass(c.handle, hostapi::kStaticClass)) {
-            const std::string text = controlText(c.handle);
-            if (BnsWnd::caption(c.handle) != "??") statics += " '" + text + "'";
-        } else if (isClass(c.handle, hostapi::kButtonClass)) {
-            buttons += " [" + controlText(c.handle) + "]";
+        const auto f = BnsWnd::facts(c.handle);
+        if (!f || !f->visible) continue;
+        if (platform::iequals(f->className, hostapi::kStaticClass)) {
+            if (f->caption != "??") statics += " '" + controlText(f->caption) + "'";
+        } else if (platform::iequals(f->className, hostapi::kButtonClass)) {
+            buttons += " [" + controlText(f->caption) + "]";
         }
     }
-    return "[[ \"" + BnsWnd::caption(dialog) + "\" ]]" + statics + buttons;
+    return "[[ \"" + facts->caption + "\" ]]" + statics + buttons;
 }
 
 }  // namespace tallyrun

@@ -9,10 +9,7 @@
 
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
-#include "migrate/tallyrun/catch/channel_cleanup.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
-#include "migrate/tallyrun/tr_host_process.h"
-#include "migrate/tallyrun/tr_host_shutdown.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_start_script.h"
@@ -29,8 +26,13 @@ std::string trNowText() {
     return text;
 }
 
-trRunEngine::trRunEngine(trRunView& view, trTickSource& tick, platform::Clock& clock, trRunTimings timings)
-    : view_(view), tick_(tick), clock_(clock), timings_(timings) {
+trRunEngine::trRunEngine(trRunView& view, trTickSource& tick, platform::Clock& clock, trRunTimings timings,
+                         std::unique_ptr<trHostControl> host)
+    : view_(view),
+      tick_(tick),
+      clock_(clock),
+      timings_(timings),
+      host_(host ? std::move(host) : makeDesktopHostControl(timings.host, kProgramTitle)) {
     tick_.setEnabled(false);
     tick_.setInterval(timings_.designedTickMs);
     runState().stopButton = this;
@@ -41,11 +43,10 @@ trRunEngine::~trRunEngine() {
     runState().stopButton.compare_exchange_strong(self, nullptr);
     // A run cut short (the program is closing) leaves no host behind.
     if (const platform::ProcessId pid = hostPid()) {
-        vexaTerminate(pid);
+        host_->terminate(pid);
         std::remove(TmpScrFilename().c_str());
         std::remove(VexaTmpScrFilename(pid).c_str());
-        channel_.reset();
-        trcatch::removeHostChannel(pid);
+        host_->release(pid);
     }
 }
 
@@ -153,17 +154,11 @@ void trRunEngine::VexaKill() {
         fields_.trVexaProcID = "0";
         resetWatchdog();
         show();
-        vexaShutdown(pid, timings_.host);
+        host_->shutDown(pid);
         std::remove(TmpScrFilename().c_str());
         std::remove(VexaTmpScrFilename(pid).c_str());
-        if (channel_) {
-            std::vector<std::string> types, texts;
-            channel_->MessageGet(pid, types, texts);
-        }
+        host_->release(pid);
         runLog_.VexaTempLogOff();
-        channel_.reset();
-        // The channel's names outlive every handle; once the host has ended nobody needs them.
-        if (!vexaProcessAlive(pid)) trcatch::removeHostChannel(pid);
         VexaTempCleanup();
         runLog_.setDrawing("");
     }
@@ -177,7 +172,7 @@ void trRunEngine::Go_Away() {
     runState().running = false;
     setActive(false);
     stopTimers();
-    channel_.reset();
+    host_->release(0);
     fields_.visible = false;
     show();
     view_.runEnded();

@@ -10,7 +10,7 @@
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/process.h"
-#include "migrate/tallyrun/catch/trcatch2.h"
+#include "migrate/tallyrun/tr_host_control.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/tr_run_timings.h"
 #include "migrate/tallyrun/tr_run_view.h"
@@ -34,7 +34,10 @@ struct trRunEventRecord {
 /// engine exists it is the run's stop button there.
 class trRunEngine final : public StopButton {
   public:
-    trRunEngine(trRunView& view, trTickSource& tick, platform::Clock& clock, trRunTimings timings = {});
+    /// `host` is the host control the engine drives its hosts through; the runner's own over real host
+    /// processes when none is given.
+    trRunEngine(trRunView& view, trTickSource& tick, platform::Clock& clock, trRunTimings timings = {},
+                std::unique_ptr<trHostControl> host = nullptr);
     ~trRunEngine() override;
     trRunEngine(const trRunEngine&) = delete;
     trRunEngine& operator=(const trRunEngine&) = delete;
@@ -128,7 +131,7 @@ class trRunEngine final : public StopButton {
     /// The drawing as the project file names it, for writing its status (trDwgName is its found path).
     std::string dwgKey_;
     trRunLog runLog_;
-    std::unique_ptr<trcatch::trCatch2> channel_;
+    std::unique_ptr<trHostControl> host_;
 
     int depth_ = 0;
     bool startPending_ = false;

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "migrate/platform/text.h"
-#include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project.h"
 #include "migrate/tallyrun/tr_project_file.h"
@@ -24,14 +23,13 @@ bool sameDrawing(const std::string& opened, const std::string& asked) {
 
 bool trRunEngine::VexaMessageGet() {
     const platform::ProcessId pid = hostPid();
-    if (pid == 0 || !channel_) return false;
-    std::vector<std::string> types, texts;
-    const int last = channel_->MessageGet(pid, types, texts);
-    if (last < 0) return false;
-    for (int i = 0; i <= last; ++i) {
+    if (pid == 0) return false;
+    std::vector<trHostMessage> messages;
+    if (!host_->readPosted(pid, messages)) return false;
+    for (const trHostMessage& m : messages) {
         // Once the drawing is finished or given up, the rest of the batch belongs to no drawing.
         if (hostPid() != pid || startPending_ || !runState().running) break;
-        if (!VexaMessageHandler(pid, types[i], texts[i])) break;
+        if (!VexaMessageHandler(pid, m.type, m.text)) break;
     }
     return true;
 }
@@ -53,7 +51,7 @@ bool trRunEngine::VexaMessageHandler(platform::ProcessId, const std::string& typ
         RunEvent(type + " " + text, true, true);
     } else if (platform::iequals(type, "done")) {
         RunEvent(type, true, true);
-        vexaWaitForEnd(pid, timings_.doneWaitMs);
+        host_->waitForEnd(pid, timings_.doneWaitMs);
         fields_.trStatus = "...";
         VexaStart();
     } else if (platform::iequals(type, "open")) {

@@ -7,8 +7,6 @@
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/tr_file_io.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
-#include "migrate/tallyrun/tr_host_process.h"
-#include "migrate/tallyrun/tr_host_windows.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_project_file.h"
@@ -92,21 +90,19 @@ void trRunEngine::startNextDrawing() {
 
 platform::ProcessId trRunEngine::createHost(const std::string& executable, const std::string& startScript) {
     fields_.trStopEnabled = false;
-    channel_ = std::make_unique<trcatch::trCatch2>(kProgramTitle);
     runLog_.VexaTempLogOn();
     show();
     platform::ui().processEvents();
     std::string error;
     const platform::ProcessId pid =
-        vexaCreateProcess(executable, hostapi::commandArguments(fields_.trDwgName, startScript),
-                          trVexaStartFolder(fields_.trDwgName), &error);
+        host_->start(executable, hostapi::commandArguments(fields_.trDwgName, startScript),
+                     trVexaStartFolder(fields_.trDwgName), &error);
     fields_.trVexaProcID = std::to_string(pid);
     fields_.trStopEnabled = true;
     show();
     if (pid == 0) {
         // Nothing was started: the host's log setting goes back and the start-up script goes away.
         runLog_.VexaTempLogOff();
-        channel_.reset();
         std::error_code ec;
         std::filesystem::remove(startScript, ec);
     }
@@ -155,11 +151,9 @@ bool trRunEngine::VexaWaitForStart(platform::ProcessId pid, int maxWaitMs) {
         if (!fields_.visible || !runState().running) return false;
         bringAboveHost();
         if (VexaMessageGet()) return true;
-        if (!vexaProcessAlive(pid) || now() - begin > maxWaitMs + 10) return false;
-        if (vexaDialog(pid)) return true;  // the dialog check deals with it
-        const bool windowsThere =
-            !BnsWnd::topLevelWindows(pid).empty() && vexaMainWindow(pid) && vexaActiveWindow(pid);
-        if (windowsThere && vexaResponds(pid, timings_.host)) {
+        if (!host_->alive(pid) || now() - begin > maxWaitMs + 10) return false;
+        if (host_->dialog(pid).showing) return true;  // the dialog check deals with it
+        if (host_->ready(pid)) {
             RunEvent("Done.");
             return true;
         }

@@ -4,9 +4,6 @@
 
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
-#include "migrate/tallyrun/tr_host_dialogs.h"
-#include "migrate/tallyrun/tr_host_process.h"
-#include "migrate/tallyrun/tr_host_windows.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 
@@ -73,7 +70,7 @@ void trRunEngine::stopTimers() {
 }
 
 void trRunEngine::bringAboveHost() {
-    meOntop(view_, hostPid(), fields_.trActive);
+    host_->keepAbove(view_, hostPid(), fields_.trActive);
 }
 
 void trRunEngine::OneSecondTimer() {
@@ -93,7 +90,7 @@ void trRunEngine::dialogcatcher_qztTimer() {
     lastDialogCheckMs_ = now();
     const platform::ProcessId pid = hostPid();
 
-    if (!vexaProcessAlive(pid)) {
+    if (!host_->alive(pid)) {
         platform::ui().pauseMs(timings_.dismissPauseMs);
         // What the host posted before it ended is read first: a host that reported "done" and ended by
         // itself has finished its drawing, it did not disappear.
@@ -107,19 +104,18 @@ void trRunEngine::dialogcatcher_qztTimer() {
         return VexaStart();
     }
 
-    if (!vexaDialog(pid) || isHostOwnDialog(vexaActiveWindow(pid))) return;
+    const trHostDialog shown = host_->dialog(pid);
+    if (!shown.showing || shown.hostOwn) return;
     setActive(false);
-    const Hwnd active = vexaActiveWindow(pid);
-    VexaMessageHandler(pid, "dialog",
-                       trMsgText(142, {trGetDialogStrings(active ? active : vexaDialog(pid))}));
-    for (int attempt = 0; attempt < timings_.dismissAttempts && vexaDialog(pid); ++attempt) {
-        vexaDismissDialogs(pid, true, timings_.host);
+    VexaMessageHandler(pid, "dialog", trMsgText(142, {shown.texts}));
+    for (int attempt = 0; attempt < timings_.dismissAttempts && host_->dialog(pid).showing; ++attempt) {
+        host_->dismissDialogs(pid);
         platform::ui().pauseMs(timings_.dismissPauseMs);
-        if (!vexaProcessAlive(pid)) break;
+        if (!host_->alive(pid)) break;
     }
-    const Hwnd left = vexaDialog(pid);
-    if (left && vexaProcessAlive(pid)) {
-        VexaMessageHandler(pid, "*error*", trMsgText(143, {trGetDialogStrings(left)}));
+    const trHostDialog left = host_->dialog(pid);
+    if (left.showing && host_->alive(pid)) {
+        VexaMessageHandler(pid, "*error*", trMsgText(143, {left.texts}));
         // The dialog holds the host for good, and every check of "Active" would restart the time-out count:
         // the host is shut down (terminated after the shutdown's limits) and the run goes on.
         VexaKill();

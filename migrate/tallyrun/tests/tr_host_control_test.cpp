@@ -1,11 +1,14 @@
 // Host process control against real stand-in hosts: start and channel, window roles, typing, dialogs,
 // shutdown, vanished windows and processes, bad input.
+#include "migrate/tallyrun/tr_host_control.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "migrate/platform/desktop_client.h"
+#include "migrate/platform/named_shared_memory.h"
 #include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_host_dialogs.h"
 #include "migrate/tallyrun/tr_host_input.h"
@@ -419,6 +422,40 @@ TEST_F(HostControlTest, ProcessNeedsExecutableAndStartFolderAndRunsThere) {
     EXPECT_TRUE(vexaWaitForEnd(pid, 50));
     EXPECT_FALSE(vexaWaitForEnd(pid, 5000));
     EXPECT_FALSE(vexaProcessAlive(pid));
+}
+
+TEST_F(HostControlTest, RunnersHostControlStartsReadsDismissesAndShutsDownARealHost) {
+    const auto control = makeDesktopHostControl(t, "Tallyrun");
+    std::string error;
+    EXPECT_EQ(control->start(host.folder() + "none.exe", {}, host.folder(), &error), 0);
+    EXPECT_FALSE(error.empty());
+
+    const std::string script = host.write("ask.scr", "TESTDIALOG three\n");
+    const std::string startup =
+        host.write("start.scr", "(load " + hostapi::quoted(host.folder() + "vexa/Support/tallyrun.lsp") +
+                                    ")\n(qzt-script-run " + hostapi::quoted(script) + " T)\n");
+    const ProcessId pid = control->start(
+        host.executable(), hostapi::commandArguments(host.drawing(), startup), host.folder(), &error);
+    ASSERT_NE(pid, 0) << error;
+    EXPECT_TRUE(control->alive(pid));
+    std::vector<trHostMessage> posted;
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return control->readPosted(pid, posted); }));
+    EXPECT_EQ(posted.front(), (trHostMessage{"open", host.drawing()}));
+    trHostDialog dialog;
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return (dialog = control->dialog(pid)).showing; }));
+    EXPECT_FALSE(dialog.hostOwn);
+    EXPECT_TRUE(dialog.texts.starts_with("[[ \"Vexa")) << dialog.texts;
+    EXPECT_TRUE(control->dismissDialogs(pid));
+    EXPECT_FALSE(control->dialog(pid).showing);
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return control->ready(pid); }));
+
+    EXPECT_TRUE(control->shutDown(pid));
+    EXPECT_FALSE(control->alive(pid));
+    EXPECT_FALSE(control->waitForEnd(pid, 100));
+    EXPECT_FALSE(control->terminate(pid));
+    control->release(pid);
+    EXPECT_FALSE(platform::NamedSharedMemory::exists(trcatch::blockName(pid)));
+    EXPECT_FALSE(control->readPosted(pid, posted));
 }
 
 /// Records what meOntop did to the run window.

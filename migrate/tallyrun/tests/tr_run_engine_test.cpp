@@ -1,5 +1,6 @@
-// The run engine against real stand-in hosts: drawings that succeed, time-outs, dialogs, crashes, a drawing
-// that is not opened, a host that never gets ready, stopping, and a project file that goes away.
+// The run engine end to end against real stand-in hosts: drawings that succeed, a dialog, a crash, a drawing
+// that is not opened, stopping, and runs that cannot go on. The engine's decisions are tested against
+// scripted hosts in tr_run_decisions_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,21 +67,6 @@ TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft)
     expectNothingLeft();
 }
 
-TEST_F(EngineRun, SilentHostTimesOutAndTheNextDrawingIsTaken) {
-    run(project(scriptByDrawing({{"Slow.dwg", "TESTWAIT 600"}}), {"Slow.dwg", "Next.dwg"}, 2));
-    EXPECT_EQ(statuses()["Slow.dwg"], "*error* - Timeout reached.");
-    EXPECT_EQ(statuses()["Next.dwg"], "done");
-    expectNothingLeft();
-}
-
-TEST_F(EngineRun, TimeOutAfterAHostErrorKeepsTheErrorAsStatus) {
-    run(project(scriptByDrawing({{"Bad.dwg", "TESTERROR boom TESTWAIT 600"}}), {"Bad.dwg"}, 2));
-    EXPECT_EQ(statuses()["Bad.dwg"], "*error* boom");
-    EXPECT_TRUE(hasEvent("Aborting and moving to next available drawing."));
-    EXPECT_FALSE(hasEvent("*error* - Timeout reached."));
-    expectNothingLeft();
-}
-
 TEST_F(EngineRun, DismissedDialogIsLoggedAndTheStatusGetsAStar) {
     run(project(scriptByDrawing({{"Ask.dwg", "TESTDIALOG three"}}), {"Ask.dwg"}));
     const auto appeared = std::find_if(events.begin(), events.end(), [](const auto& e) {
@@ -93,35 +79,10 @@ TEST_F(EngineRun, DismissedDialogIsLoggedAndTheStatusGetsAStar) {
     expectNothingLeft();
 }
 
-TEST_F(EngineRun, DialogThatNoButtonClosesEndsTheHostAndTheRunGoesOn) {
-    run(project(scriptByDrawing({{"Stuck.dwg", "TESTDIALOG stuck"}}), {"Stuck.dwg", "Next.dwg"}));
-    const std::string status = statuses()["Stuck.dwg"];
-    EXPECT_TRUE(status.starts_with("*error* Dialog could not be dismissed - [[ \"")) << status;
-    EXPECT_NE(status.find(" ["), std::string::npos) << "the dialog's buttons are named: " << status;
-    EXPECT_EQ(statuses()["Next.dwg"], "done");
-    expectNothingLeft();
-}
-
 TEST_F(EngineRun, HostThatCrashesIsReportedAndTheNextDrawingIsTaken) {
     run(project(scriptByDrawing({{"Crash.dwg", "TESTCRASH"}}), {"Crash.dwg", "Next.dwg"}));
     EXPECT_EQ(statuses()["Crash.dwg"], "*error* Vexa disappeared");
     EXPECT_EQ(statuses()["Next.dwg"], "done");
-    expectNothingLeft();
-}
-
-TEST_F(EngineRun, HostThatEndsByItselfRightAfterDoneIsDone) {
-    // A dialog check at every tick, so that one comes between a host's end and the next reading of what it
-    // posted; the waits put the end at different moments between two readings.
-    trRunTimings timings = testing::shortRunTimings();
-    timings.dialogCheckSeconds = -1;
-    useTimings(timings);
-    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 0.6 QUIT"},
-                                 {"B.dwg", "TESTWAIT 0.8 QUIT"},
-                                 {"C.dwg", "TESTWAIT 1.0 QUIT"},
-                                 {"D.dwg", "TESTWAIT 1.2 QUIT"}}),
-                {"A.dwg", "B.dwg", "C.dwg", "D.dwg"}));
-    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{
-                              {"A.dwg", "done"}, {"B.dwg", "done"}, {"C.dwg", "done"}, {"D.dwg", "done"}}));
     expectNothingLeft();
 }
 
@@ -134,46 +95,12 @@ TEST_F(EngineRun, HostThatOpensAnotherDrawingIsTold) {
     expectNothingLeft();
 }
 
-TEST_F(EngineRun, HostThatNeverGetsReadyFailsToStartAndTheRunGoesOn) {
-    // A host executable that starts but never shows a window nor posts a message.
-    replaceHostExecutable("#!/bin/sh\nexec sleep 60\n", true);
-    trRunTimings timings = testing::shortRunTimings();
-    timings.startWaitMs = 1000;
-    useTimings(timings);
-
-    run(project("-LAYER NEW Walls\n\n", {"A.dwg", "B.dwg"}));
-    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"A.dwg", "*error* Vexa Failed to start."},
-                                                              {"B.dwg", "*error* Vexa Failed to start."}}));
-    EXPECT_EQ(view.hosts.size(), 2u);
-    expectNothingLeft();
-}
-
-TEST_F(EngineRun, StopWithYesFinishesTheCurrentDrawingAndTakesNoOther) {
-    ui.queueAnswer(platform::IDYES);
-    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 1"}}), {"A.dwg", "B.dwg"}), stopOnceWatched());
-    ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(ui.messages()[0].text, "Finish processing current drawing first?");
-    EXPECT_EQ(statuses()["A.dwg"], "done");
-    EXPECT_EQ(statuses()["B.dwg"], "");
-    expectNothingLeft();
-}
-
 TEST_F(EngineRun, StopWithNoShutsTheHostDownAtOnce) {
     ui.queueAnswer(platform::IDNO);
     run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 600"}}), {"A.dwg", "B.dwg"}), stopOnceWatched());
     EXPECT_TRUE(view.ended);
     EXPECT_EQ(view.hosts.size(), 1u);
     EXPECT_EQ(statuses()["B.dwg"], "");
-    expectNothingLeft();
-}
-
-TEST_F(EngineRun, ProjectFileThatDisappearsEndsTheRunCleanly) {
-    run(project(scriptByDrawing({{"A.dwg", "TESTWAIT 1"}}), {"A.dwg", "B.dwg"}), [&] {
-        if (view.fields.trActive) fs::remove(projectPath);
-    });
-    EXPECT_TRUE(view.ended);
-    EXPECT_FALSE(runState().running);
-    EXPECT_EQ(view.hosts.size(), 1u);
     expectNothingLeft();
 }
 
@@ -236,13 +163,6 @@ INSTANTIATE_TEST_SUITE_P(EngineRun, RunThatCannotGoOn,
                          ::testing::Values(Missing::ProjectFile, Missing::UserScript,
                                            Missing::PlaceForStartScript, Missing::RunnableHost),
                          caseName);
-
-TEST_F(EngineRun, MissingDrawingIsMarkedAndSkipped) {
-    run(project("-LAYER NEW Walls\n\n", {"Gone.dwg", "Here.dwg"}, 20, {"Gone.dwg"}));
-    EXPECT_EQ(statuses()["Gone.dwg"], "*error* - Drawing not found: " + folder + "Gone.dwg");
-    EXPECT_EQ(statuses()["Here.dwg"], "done");
-    expectNothingLeft();
-}
 
 }  // namespace
 }  // namespace tallyrun

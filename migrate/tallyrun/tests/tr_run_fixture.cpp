@@ -59,7 +59,14 @@ EngineRun::EngineRun() : folder(host.folder() + "proj/") {
 }
 
 void EngineRun::useTimings(const trRunTimings& timings) {
-    engine = std::make_unique<trRunEngine>(view, tick, platform::clock(), timings);
+    std::unique_ptr<trHostControl> hosts;
+    if (scriptedHosts_) {
+        auto scripted = std::make_unique<FakeHost>();
+        fake = scripted.get();
+        hosts = std::move(scripted);
+    }
+    engine.reset();
+    engine = std::make_unique<trRunEngine>(view, tick, platform::clock(), timings, std::move(hosts));
     engine->setEventListener([this](const trRunEventRecord& e) { events.push_back(e); });
 }
 
@@ -71,6 +78,13 @@ std::string EngineRun::replaceHostExecutable(const std::string& content, bool ex
     platform::Registry::user().setValue(std::string(hostapi::kMachineRootKey) + "\\R16.0\\VEXA-1601",
                                         hostapi::kVexaLocation, platform::RegValue::str(location));
     return path;
+}
+
+void EngineRun::useScriptedHosts(const trRunTimings& timings) {
+    platform::setClock(&virtualClock);
+    engine.reset();
+    scriptedHosts_ = true;
+    useTimings(timings);
 }
 
 std::function<void()> EngineRun::stopOnceWatched() {
@@ -87,6 +101,7 @@ EngineRun::~EngineRun() {
         for (const auto& e : events)
             std::fprintf(stderr, "event: [%s] %s\n", e.drawing.c_str(), e.text.c_str());
     engine.reset();
+    platform::setClock(nullptr);
     platform::setUi(nullptr);
     ::unsetenv("TMPDIR");
 }

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "migrate/platform/clock.h"
 #include "migrate/platform/scripted_ui.h"
 #include "migrate/tallyrun/tests/standin_host.h"
+#include "migrate/tallyrun/tests/tr_fake_host.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 #include "migrate/tallyrun/tr_tick_loop.h"
 
@@ -62,6 +64,8 @@ class EngineRun : public ::testing::Test {
 
     /// A new engine with these waits and limits.
     void useTimings(const trRunTimings& timings);
+    /// From now on the engine drives scripted hosts (`fake`) on a virtual clock instead of real hosts.
+    void useScriptedHosts(const trRunTimings& timings = {});
     /// For `run`: presses the stop button once, as soon as the watchdog watches a host.
     std::function<void()> stopOnceWatched();
 
@@ -74,6 +78,9 @@ class EngineRun : public ::testing::Test {
     void expectNothingLeft() const;
 
     StandinHost host;
+    platform::VirtualClock virtualClock{1'000'000};
+    /// The scripted hosts once useScriptedHosts was called; owned by the engine.
+    FakeHost* fake = nullptr;
     std::string folder;  // the project's folder, ending in '/'
     platform::ScriptedUi ui;
     RecordingView view;
@@ -81,6 +88,9 @@ class EngineRun : public ::testing::Test {
     std::unique_ptr<trRunEngine> engine;
     std::vector<trRunEventRecord> events;
     std::string projectPath;
+
+  private:
+    bool scriptedHosts_ = false;
 };
 
 }  // namespace tallyrun::testing

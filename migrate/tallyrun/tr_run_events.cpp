@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "migrate/platform/text.h"
+#include "migrate/tallyrun/catch/channel_block.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project.h"
 #include "migrate/tallyrun/tr_project_file.h"
@@ -12,9 +13,13 @@ namespace tallyrun {
 
 namespace {
 
-/// Whether the host opened the drawing it was asked to: the same path, or another name of the same file.
+/// Whether the host opened the drawing it was asked to: the same path, another name of the same file, or,
+/// for a path longer than a channel field holds, the path cut where the channel cuts it.
 bool sameDrawing(const std::string& opened, const std::string& asked) {
     if (opened == asked) return true;
+    // A text that fills its channel field may have been cut there.
+    if (opened.size() == trcatch::kMaxFieldChars && asked.size() > opened.size() && asked.starts_with(opened))
+        return true;
     std::error_code ec;
     return !opened.empty() && !asked.empty() && std::filesystem::equivalent(opened, asked, ec);
 }

@@ -199,6 +199,28 @@ TEST_F(ScriptedHostRun, HostThatOpensAnotherDrawingIsToldAndAnotherNameOfTheSame
     expectEveryHostEnded();
 }
 
+TEST_F(ScriptedHostRun, PathCutWhereTheChannelCutsItNamesTheDrawingAskedFor) {
+    // A host message carries at most 255 bytes of text: a longer path arrives cut there.
+    const std::string deep = "deep/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
+    fs::create_directories(folder + deep);
+    project("", {});
+    std::string text = host.read(projectPath);
+    for (const char* name : {"Far.dwg", "Other.dwg"}) {
+        drawing(deep + name);
+        text += std::string(name) + "\t" + folder + deep + "\t\r\n";
+    }
+    host.write("proj/Plan.scp", text);
+    const std::string far = folder + deep + "Far.dwg";
+    fake->queue(FakeHostScript().post(0, "open", far.substr(0, 255)).post(500, "done"));
+    // Cut at 255 bytes but not from the path asked for.
+    fake->queue(
+        FakeHostScript().post(0, "open", (folder + deep + "Z").substr(0, 254) + "Z").post(500, "done"));
+    run(projectPath);
+    EXPECT_EQ(statuses(),
+              (std::map<std::string, std::string>{
+                  {"Far.dwg", "done"}, {"Other.dwg", "*error* - Drawing was not successfully opened."}}));
+}
+
 TEST_F(ScriptedHostRun, HostThatNeverGetsReadyFailsToStartAfterTwoMinutesAndTheRunGoesOn) {
     FakeHostScript never;
     never.readyAfterMs = -1;

@@ -22,5 +22,8 @@ bool vexaProcessAlive(ProcessId pid);
 bool vexaWaitForEnd(ProcessId pid, int maxMs, int pollMs = 100);
 /// Ends a living process at once. True when it lived and is gone afterwards.
 bool vexaTerminate(ProcessId pid);
+/// The process `pid` and every living process it started, directly or through others; empty when `pid` does
+/// not live.
+std::vector<ProcessId> vexaProcessFamily(ProcessId pid);
 
 }  // namespace tallyrun

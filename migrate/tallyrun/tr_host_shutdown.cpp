@@ -1,6 +1,8 @@
 // The shutdown procedure with its ladder of ever stronger requests to quit.
 #include "migrate/tallyrun/tr_host_shutdown.h"
 
+#include <algorithm>
+
 #include "migrate/platform/clock.h"
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/text.h"
@@ -29,10 +31,14 @@ void closeMainWindow(ProcessId pid, const HostTimings& t) {
     pauseWhileAlive(pid, t.longPauseMs);
 }
 
-/// The first dialog on the whole desktop whose caption contains "vexa".
-Hwnd desktopVexaDialog() {
-    for (Hwnd h : BnsWnd::desktopWindows())
-        if (platform::ifind(BnsWnd::caption(h), "vexa") != std::string::npos && isDialog(h)) return h;
+/// The first dialog on the desktop whose caption contains "vexa" and that belongs to the host or to a process
+/// it started. Another runner's host may show such a dialog too: that one is left to its own runner.
+Hwnd familyVexaDialog(ProcessId pid) {
+    const std::vector<ProcessId> family = vexaProcessFamily(pid);
+    for (Hwnd h : BnsWnd::desktopWindows()) {
+        if (platform::ifind(BnsWnd::caption(h), "vexa") == std::string::npos || !isDialog(h)) continue;
+        if (std::find(family.begin(), family.end(), BnsWnd::windowProcess(h)) != family.end()) return h;
+    }
     return 0;
 }
 
@@ -80,7 +86,7 @@ bool vexaShutdown(ProcessId pid, const HostTimings& t) {
     }
 
     if (vexaProcessAlive(pid)) {
-        if (const Hwnd dialog = desktopVexaDialog()) {
+        if (const Hwnd dialog = familyVexaDialog(pid)) {
             BnsWnd::closeWindow(dialog);
             pauseWhileAlive(pid, t.longPauseMs);
         }

@@ -3,9 +3,13 @@
 #include "migrate/tallyrun/tr_host_control.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/named_shared_memory.h"
@@ -321,18 +325,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ShutdownCase{"HungByTermination", "TESTHANG\n", "hang\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HostControlTest, ShutdownOfAHungHostClosesAVexaDialogAnywhereOnTheDesktop) {
+TEST_F(HostControlTest, ShutdownOfAHungHostLeavesAnotherHostsDialogAlone) {
+    // Another runner's host shows a "Vexa" dialog while this runner's host hangs.
     const ProcessId hung = host.start("TESTHANG\n");
     const ProcessId other = host.start("TESTDIALOG three\n");
     ASSERT_NE(StandinHost::waitForDialog(other), 0u);
     ASSERT_TRUE(StandinHost::waitUntil([&] { return host.traceText().find("hang\n") != std::string::npos; }));
 
     EXPECT_TRUE(vexaShutdown(hung, t));
-    // The other host's dialog, captioned "Vexa", got the WM_CLOSE meant for the hung host's.
-    EXPECT_NE(host.traceText().find("close dialog:three\ndialog three closed by \n"), std::string::npos)
-        << host.traceText();
-    EXPECT_EQ(vexaDialog(other), 0u);
+    EXPECT_FALSE(vexaProcessAlive(hung));
+    EXPECT_EQ(host.traceText().find("close dialog:three"), std::string::npos) << host.traceText();
+    EXPECT_NE(vexaDialog(other), 0u);
     EXPECT_TRUE(vexaProcessAlive(other));
+}
+
+TEST_F(HostControlTest, ProcessFamilyIsTheProcessAndEveryProcessItStarted) {
+    std::string error;
+    const ProcessId shell =
+        vexaCreateProcess("/bin/sh", {"-c", "sleep 30 & (sleep 30 & sleep 30); wait"}, host.folder(), &error);
+    ASSERT_NE(shell, 0) << error;
+    std::vector<ProcessId> family;
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return (family = vexaProcessFamily(shell)).size() >= 4; }));
+    EXPECT_EQ(family.front(), shell);
+    EXPECT_EQ(std::count(family.begin(), family.end(), platform::currentProcessId()), 0);
+    EXPECT_TRUE(vexaProcessFamily(host.start("")).size() == 1u);
+    for (auto it = family.rbegin(); it != family.rend(); ++it) ::kill(*it, SIGKILL);
+    vexaWaitForEnd(shell, 5000);
+    EXPECT_TRUE(vexaProcessFamily(shell).empty());
+    EXPECT_TRUE(vexaProcessFamily(0).empty());
+}
+
+TEST_F(HostControlTest, HostEndsWithTheRunnerThatStartedIt) {
+    // A runner stand-in: a child of this test that starts a host the runner's way and is then killed.
+    const std::string ids = host.folder() + "host.pid";
+    const pid_t runner = ::fork();
+    if (runner == 0) {
+        std::string error;
+        const ProcessId pid = vexaCreateProcess(
+            host.executable(),
+            hostapi::commandArguments(host.drawing(), host.write("w.scr", "TESTWAIT 600\n")), host.folder(),
+            &error);
+        std::ofstream(ids) << pid;
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(runner, 0);
+    ProcessId hostPid = 0;
+    ASSERT_TRUE(StandinHost::waitUntil([&] { return (std::ifstream(ids) >> hostPid) && hostPid != 0; }));
+    ASSERT_TRUE(vexaProcessAlive(hostPid));
+    // In a group of its own: Ctrl+C at the runner's terminal is for the runner, which shuts the host down.
+    EXPECT_EQ(::getpgid(hostPid), hostPid);
+    ::kill(runner, SIGKILL);
+    ::waitpid(runner, nullptr, 0);
+    EXPECT_TRUE(StandinHost::waitUntil([&] { return !vexaProcessAlive(hostPid); }, 5000));
+    trcatch::removeHostChannel(hostPid);
+    platform::desktop::removeStaleSocket(hostPid);
 }
 
 TEST_F(HostControlTest, VanishedHostGivesFalseAndZeroEverywhere) {

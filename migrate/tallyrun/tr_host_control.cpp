@@ -4,6 +4,7 @@
 #include "migrate/tallyrun/catch/channel_cleanup.h"
 #include "migrate/tallyrun/catch/trcatch2.h"
 #include "migrate/tallyrun/tr_host_dialogs.h"
+#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_host_shutdown.h"
 #include "migrate/tallyrun/tr_host_windows.h"
@@ -51,6 +52,8 @@ class DesktopHostControl final : public trHostControl {
         for (int i = 0; i <= last; ++i) messages.push_back({types[i], texts[i]});
         return last >= 0;
     }
+
+    std::vector<std::string> tempFiles(ProcessId pid) override { return VexaOpenTempFiles(pid); }
 
     void keepAbove(OnTopWindow& runWindow, ProcessId pid, bool watchdogArmed) override {
         meOntop(runWindow, pid, watchdogArmed);

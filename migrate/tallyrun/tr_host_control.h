@@ -53,6 +53,8 @@ class trHostControl {
     /// Takes every message the host posted since the last call, in order. False when there was none or the
     /// channel could not be read (`messages` is then empty).
     virtual bool readPosted(platform::ProcessId pid, std::vector<trHostMessage>& messages) = 0;
+    /// The host's own temporary files that it holds open now (full paths).
+    virtual std::vector<std::string> tempFiles(platform::ProcessId pid) = 0;
     /// Brings `runWindow` above the host while the watchdog is armed and the host has the foreground.
     virtual void keepAbove(OnTopWindow& runWindow, platform::ProcessId pid, bool watchdogArmed) = 0;
     /// Ends the host: asked to quit first, terminated after the limits. True when it has ended.

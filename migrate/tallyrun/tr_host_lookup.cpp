@@ -1,6 +1,7 @@
 // Look-ups of the installed host in its registry tree.
 #include "migrate/tallyrun/tr_host_lookup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -89,16 +90,41 @@ std::string VexaTempFolder() {
     return trWithSlash(folder);
 }
 
-int VexaTempCleanup() {
+namespace {
+
+/// Whether `path` names a host temporary file: "*.VX$" (any case) right in the host's temporary folder.
+bool isHostTempFile(const std::filesystem::path& path) {
     const std::string pattern = std::string(hostapi::kTempFilePattern).substr(1);  // ".VX$"
-    int deleted = 0;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(VexaTempFolder(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        std::error_code removeError;
-        if (it->is_regular_file(removeError) && platform::iendsWith(name, pattern) &&
-            std::filesystem::remove(it->path(), removeError))
+    const auto folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(VexaTempFolder()).parent_path(), ec);
+    return platform::iendsWith(path.filename().string(), pattern) &&
+           std::filesystem::weakly_canonical(path.parent_path(), ec) == folder;
+}
+
+}  // namespace
+
+std::vector<std::string> VexaOpenTempFiles(int pid) {
+    std::vector<std::string> files;
+    if (pid <= 0) return files;
+    std::error_code ec;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (std::filesystem::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code linkError;
+        const auto target = std::filesystem::read_symlink(it->path(), linkError);
+        if (!linkError && target.is_absolute() && isHostTempFile(target) &&
+            std::find(files.begin(), files.end(), target.string()) == files.end())
+            files.push_back(target.string());
+    }
+    return files;
+}
+
+int VexaTempCleanup(const std::vector<std::string>& files) {
+    int deleted = 0;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        if (isHostTempFile(file) && std::filesystem::is_regular_file(file, ec) &&
+            std::filesystem::remove(file, ec))
             ++deleted;
     }
     return deleted;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tallyrun {
 
@@ -25,8 +26,12 @@ std::string VexaProfileKey();
 /// The host's temporary folder: "TempDirectory" of the profile's "General Configuration", else the system
 /// temporary folder; always ending in '/'.
 std::string VexaTempFolder();
-/// Deletes every "*.VX$" file (any case) in the host's temporary folder, ignoring failures. Returns how many
+/// The host's temporary files ("*.VX$", any case, in the host's temporary folder) that process `pid` holds
+/// open now; empty when it holds none or does not live.
+std::vector<std::string> VexaOpenTempFiles(int pid);
+/// Deletes those of `files` that are host temporary files in the host's temporary folder, ignoring failures.
+/// Only files of hosts that have ended are to be given: a live host still uses its own. Returns how many
 /// were deleted.
-int VexaTempCleanup();
+int VexaTempCleanup(const std::vector<std::string>& files);
 
 }  // namespace tallyrun

@@ -151,6 +151,7 @@ void trRunEngine::VexaKill() {
     setActive(false);
 
     if (const platform::ProcessId pid = hostPid()) {
+        noteHostTempFiles();
         fields_.trVexaProcID = "0";
         resetWatchdog();
         show();
@@ -159,7 +160,9 @@ void trRunEngine::VexaKill() {
         std::remove(VexaTmpScrFilename(pid).c_str());
         host_->release(pid);
         runLog_.VexaTempLogOff();
-        VexaTempCleanup();
+        // Only the files of this runner's host, and only once it has ended: other hosts still use theirs.
+        if (!host_->alive(pid)) VexaTempCleanup(hostTempFiles_);
+        hostTempFiles_.clear();
         runLog_.setDrawing("");
     }
     platform::ui().setWaitCursor(false);

@@ -95,6 +95,8 @@ class trRunEngine final : public StopButton {
     void dialogcatcher_qztTimer();
     void trtimer_qztTimer();
     void bringAboveHost();
+    /// Notes the temporary files the current host holds open now.
+    void noteHostTempFiles();
 
     // Host messages and events (tr_run_events.cpp).
     bool VexaMessageGet();
@@ -132,6 +134,8 @@ class trRunEngine final : public StopButton {
     std::string dwgKey_;
     trRunLog runLog_;
     std::unique_ptr<trHostControl> host_;
+    /// The temporary files the current host was seen holding: deleted once it has ended.
+    std::vector<std::string> hostTempFiles_;
 
     int depth_ = 0;
     bool startPending_ = false;

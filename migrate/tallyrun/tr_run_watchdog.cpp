@@ -82,7 +82,14 @@ void trRunEngine::OneSecondTimer() {
     fields_.trCurDwgTime = std::to_string(secondsSince(hostStartMs_));
     fields_.trRunTime = std::to_string(secondsSince(runStartMs_));
     show();
+    noteHostTempFiles();
     VexaMessageGet();
+}
+
+void trRunEngine::noteHostTempFiles() {
+    for (std::string& file : host_->tempFiles(hostPid()))
+        if (std::find(hostTempFiles_.begin(), hostTempFiles_.end(), file) == hostTempFiles_.end())
+            hostTempFiles_.push_back(std::move(file));
 }
 
 void trRunEngine::dialogcatcher_qztTimer() {

@@ -1,6 +1,7 @@
 // SETVAR and the stand-in host's test behaviours.
 #include "migrate/hostapi/standin/test_commands.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -109,6 +110,13 @@ void installTestCommands(Host& host, HostDesktop* desktop) {
     host.addCommand("TESTERROR", [](Host& h) {
         const PromptReply text = h.prompt("Error text: ");
         reportHostError(h, text.text.empty() ? "test error" : text.text);
+    });
+    host.addCommand("TESTTEMPFILE", [](Host& h) {
+        // Creates the file and holds it open for the rest of the host's life, as the host holds its own
+        // temporary files.
+        const PromptReply name = h.prompt("File: ");
+        if (::open(name.text.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) < 0)
+            reportHostError(h, "Cannot create " + name.text);
     });
     host.addCommand("TESTIGNORECLOSE", [desktop](Host&) {
         if (desktop) desktop->ignoreClose();

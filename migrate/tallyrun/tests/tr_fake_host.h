@@ -74,6 +74,7 @@ class FakeHost final : public trHostControl {
     trHostDialog dialog(platform::ProcessId pid) override;
     bool dismissDialogs(platform::ProcessId pid) override;
     bool readPosted(platform::ProcessId pid, std::vector<trHostMessage>& messages) override;
+    std::vector<std::string> tempFiles(platform::ProcessId) override { return {}; }
     void keepAbove(OnTopWindow& runWindow, platform::ProcessId pid, bool watchdogArmed) override;
     bool shutDown(platform::ProcessId pid) override;
     bool terminate(platform::ProcessId pid) override;

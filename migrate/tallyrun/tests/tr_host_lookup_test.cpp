@@ -94,7 +94,13 @@ TEST_F(TrHostLookup, TempCleanupDeletesOnlyTheHostsTemporaryFiles) {
                    RegValue::str(tmp / "htemp"));
     for (const char* name : {"a.VX$", "b.vx$", "keep.dwg", "keep.VX$.txt"})
         testing::writeText(tmp / (std::string("htemp/") + name), "x");
-    EXPECT_EQ(VexaTempCleanup(), 2);
+    testing::writeText(tmp / "elsewhere.VX$", "x");
+    std::vector<std::string> given;
+    for (const char* name : {"htemp/a.VX$", "htemp/b.vx$", "htemp/keep.dwg", "htemp/keep.VX$.txt",
+                             "htemp/sub.VX$", "elsewhere.VX$", "htemp/gone.VX$"})
+        given.push_back(tmp / name);
+    EXPECT_EQ(VexaTempCleanup(given), 2);
+    EXPECT_TRUE(std::filesystem::exists(tmp / "elsewhere.VX$"));
     EXPECT_FALSE(std::filesystem::exists(tmp / "htemp/a.VX$"));
     EXPECT_FALSE(std::filesystem::exists(tmp / "htemp/b.vx$"));
     EXPECT_TRUE(std::filesystem::exists(tmp / "htemp/keep.dwg"));

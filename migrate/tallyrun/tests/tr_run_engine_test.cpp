@@ -28,17 +28,12 @@ int count(const std::string& text, const std::string& what) {
 
 TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
     host.logOn();
-    // A temporary file a host left behind earlier goes with the next shutdown.
-    const std::string leftOver = VexaTempFolder() + "left.VX$";
-    fs::create_directories(VexaTempFolder());
-    std::ofstream(leftOver) << "from an earlier host";
     // The tick as designed until the first reset of the watchdog.
     EXPECT_EQ(tick.interval(), 1000);
     EXPECT_FALSE(tick.enabled());
     run(project("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n", {"A.dwg", "B.dwg", "C.dwg"}));
     EXPECT_EQ(tick.interval(), 250);
     EXPECT_FALSE(tick.enabled());
-    EXPECT_FALSE(fs::exists(leftOver));
     // The start-up script: exactly two lines.
     ASSERT_EQ(view.startScripts.size(), 3u);
     EXPECT_EQ(view.startScripts[0], "(load \"" + host.folder() +
@@ -93,6 +88,42 @@ TEST_F(EngineRun, HostThatOpensAnotherDrawingIsTold) {
     EXPECT_EQ(statuses()["Broken.dwg"], "*error* - Drawing was not successfully opened.");
     EXPECT_EQ(statuses()["Next.dwg"], "done");
     expectNothingLeft();
+}
+
+TEST_F(EngineRun, DrawingWhosePathIsLongerThanTheChannelCarriesIsRecognised) {
+    // The host's "open" message carries 255 bytes of the path; the drawing is still the one asked for.
+    const std::string deep = "deep/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
+    fs::create_directories(folder + deep);
+    project("-LAYER NEW Walls\n\nSAVE\n", {"Near.dwg"});
+    const std::string far = drawing(deep + "Far.dwg");
+    ASSERT_GT(far.size(), 255u);
+    std::string text = host.read(projectPath);
+    text += "Far.dwg\t" + folder + deep + "\t\r\n";
+    host.write("proj/Plan.scp", text);
+
+    run(projectPath);
+    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"Near.dwg", "done"}, {"Far.dwg", "done"}}));
+    EXPECT_NE(host.read(far).find("\"Walls\""), std::string::npos);
+    EXPECT_EQ(view.hosts.size(), 2u);
+    expectNothingLeft();
+}
+
+TEST_F(EngineRun, OnlyTemporaryFilesOfTheRunnersOwnEndedHostsAreDeleted) {
+    fs::create_directories(VexaTempFolder());
+    // A file nobody holds, from a host of long ago, and one another runner's live host holds open.
+    const std::string old = VexaTempFolder() + "old.VX$";
+    std::ofstream(old) << "from an earlier host";
+    const std::string theirs = VexaTempFolder() + "theirs.VX$";
+    const ProcessId other = host.start("TESTTEMPFILE " + theirs + "\nTESTWAIT 600\n");
+    ASSERT_TRUE(testing::StandinHost::waitUntil([&] { return fs::exists(theirs); }));
+    const std::string mine = VexaTempFolder() + "mine.VX$";
+
+    run(project(scriptByDrawing({{"A.dwg", "TESTTEMPFILE " + mine + " TESTWAIT 1.5"}}), {"A.dwg"}));
+    EXPECT_EQ(statuses()["A.dwg"], "done");
+    EXPECT_FALSE(fs::exists(mine));
+    EXPECT_TRUE(fs::exists(theirs));
+    EXPECT_TRUE(fs::exists(old));
+    EXPECT_TRUE(vexaProcessAlive(other));
 }
 
 TEST_F(EngineRun, StopWithNoShutsTheHostDownAtOnce) {

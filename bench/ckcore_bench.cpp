@@ -1,9 +1,12 @@
-// Menu files at scale: a generated menu file of at least 50 MB (pop-up menus with submenus, DIESEL labels,
-// accelerators, help strings, toolbars, long continued macros) opened (read and parsed) and saved, against
-// plain copying with cp. Prints the median of several runs.
+// Menu files at scale, through the library's exported factory: a generated CR LF menu file of at least 50 MB
+// (pop-up menus with submenus, DIESEL labels, accelerators, help strings, toolbars, long continued macros)
+// opened and saved in a process of its own, against `cp` of the same file followed by `sync`; the peak memory
+// of that process; and the time of Add, Remove and a move of a pop-up menu in the opened file. Prints the
+// medians of several runs.
 //
 // Usage: ckcore_bench [megabytes (default 50)] [runs (default 5)] [folder (default the temporary folder)]
-#include <sys/resource.h>
+//        ckcore_bench --generate FILE [megabytes]   and   ckcore_bench --open-save FILE   (see main)
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "migrate/ckcore/mnu_file.h"
+#include "migrate/ckcore/halyard.h"
 
 namespace {
 
@@ -33,7 +36,9 @@ void generate(const std::string& path, std::size_t bytes) {
     std::size_t written = 0;
     for (int menu = 1; written < bytes; ++menu) {
         chunk.clear();
-        std::string n = std::to_string(menu);
+        // Only the first twelve menus carry numbers that count towards the limit of sixteen, so that Add has
+        // room; the others are numbered from 1000.
+        std::string n = std::to_string(menu <= 12 ? menu : menu + 1000);
         chunk += "***POP" + n + "\r\n**MENU" + n + "\r\nID_Mn" + n + "      [&Menu " + n + "]\r\n";
         for (int item = 0; item < 30; ++item) {
             std::string i = std::to_string(item);
@@ -80,18 +85,106 @@ long peakKilobytes() {
     return 0;
 }
 
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
+std::u16string u16(const std::string& s) {
+    return platform::toUtf16(s);
+}
+
+platform::ComPtr<IHalyardEnvFile> openMenuFile(const std::string& path) {
+    platform::ComPtr<IHalyardEnvFile> file;
+    if (HalyardCreateMnuFile(reinterpret_cast<IHalyardEnvFile**>(file.put())) != platform::S_OK) return {};
+    if (file->Open(u16(path).c_str()) != platform::S_OK) return {};
+    return file;
+}
+
+struct OpenSave {
+    double seconds = -1;
+    double openSeconds = -1;
+    long peakKilobytes = 0;
+};
+
+// Opens and saves `path` in a child process of its own; its time and its peak memory.
+OpenSave openAndSaveInChild(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        OpenSave result;
+        auto t = Clock::now();
+        auto file = openMenuFile(path);
+        result.openSeconds = seconds(t);
+        if (file && file->Save() == platform::S_OK) result.seconds = seconds(t);
+        result.peakKilobytes = peakKilobytes();
+        (void)!::write(fds[1], &result, sizeof result);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    OpenSave result;
+    if (::read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result = {};
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return result;
+}
+
+// The ids of the menu titles a source lists.
+class TitleSink final : public platform::ComObject<IHalyardListSink> {
+  public:
+    platform::HRESULT SetRoot(std::int32_t, const char16_t*) override { return platform::S_OK; }
+    platform::HRESULT AddItem(std::int32_t id, const char16_t*, std::int32_t status) override {
+        if (status == HALYARD_STATUS_MENU_TITLE) titles.push_back(id);
+        return platform::S_OK;
+    }
+    platform::HRESULT AddChild(std::int32_t, std::int32_t, const char16_t*, std::int32_t) override {
+        return platform::S_OK;
+    }
+    platform::HRESULT SetItem(std::int32_t, const char16_t*, std::int32_t) override { return platform::S_OK; }
+    platform::HRESULT InsertAfter(std::int32_t, std::int32_t, const char16_t*, std::int32_t) override {
+        return platform::S_OK;
+    }
+    platform::HRESULT RemoveItem(std::int32_t) override { return platform::S_OK; }
+    platform::HRESULT Clear() override { return platform::S_OK; }
+
+    std::vector<std::int32_t> titles;
+};
+
+std::vector<std::int32_t> titlesOf(IHalyardEnvSource* source) {
+    auto sink = platform::ComPtr<TitleSink>::adopt(new TitleSink);
+    source->Fill(sink.get());
+    return sink->titles;
+}
+
+platform::ComPtr<IHalyardEnvSource> menusOf(IHalyardEnvFile* file) {
+    platform::ComPtr<IHalyardEnvSource> menus;
+    file->GetSource(HALYARD_SOURCE_MENUS, reinterpret_cast<IHalyardEnvSource**>(menus.put()));
+    return menus;
+}
+
+template <class F>
+double timed(F&& operation) {
+    auto t = Clock::now();
+    if (operation() != platform::S_OK) return -1;
+    return seconds(t) * 1000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // ckcore_bench --generate FILE [megabytes]: writes the generated menu file.
+    // ckcore_bench --open-save FILE: opens and saves FILE in this process (for timing from outside).
+    if (argc > 2 && std::string(argv[1]) == "--generate") {
+        generate(argv[2], (argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 50) << 20);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[1]) == "--open-save") {
+        auto file = openMenuFile(argv[2]);
+        return file && file->Save() == platform::S_OK ? 0 : 1;
+    }
     std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     std::string folder = argc > 3 ? argv[3] : std::filesystem::temp_directory_path().string();
@@ -99,40 +192,56 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     std::string path = dir + "/vexa-large.mnu";
     generate(path, megabytes << 20);
+    std::string original = dir + "/original.mnu";
+    std::filesystem::copy_file(path, original);
     double mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 
     // The library's diagnostics would go to standard error; the generated file has none.
-    std::vector<double> open, save, copy, ratio;
-    long peak = 0;
+    std::vector<double> openSave, open, copy, ratio, peak;
     for (int run = 0; run < runs; ++run) {
-        std::string copyCommand = "cp '" + path + "' '" + dir + "/copy.mnu'";
+        std::string copyCommand = "cp '" + path + "' '" + dir + "/copy.mnu' && sync";
         auto t = Clock::now();
         if (std::system(copyCommand.c_str()) != 0) return 1;
         copy.push_back(seconds(t));
-
-        resetPeak();
-        long before = peakKilobytes();
-        auto file = platform::ComPtr<Halyard::MnuFile>::adopt(Halyard::MnuFile::create());
-        t = Clock::now();
-        if (file->open(path).failed()) return 1;
-        open.push_back(seconds(t));
-        t = Clock::now();
-        if (file->saveAs(dir + "/saved.mnu").failed()) return 1;
-        save.push_back(seconds(t));
-        peak = std::max(peak, peakKilobytes() - before);
-        ratio.push_back((open.back() + save.back()) / copy.back());
-        file.reset();
+        OpenSave result = openAndSaveInChild(path);
+        if (result.seconds < 0) return 1;
+        openSave.push_back(result.seconds);
+        open.push_back(result.openSeconds);
+        peak.push_back(result.peakKilobytes / 1024.0);
+        ratio.push_back(openSave.back() / copy.back());
     }
-    bool same = std::filesystem::file_size(dir + "/saved.mnu") == std::filesystem::file_size(path);
-    std::filesystem::remove_all(dir);
+    bool same = std::system(("cmp -s '" + path + "' '" + original + "'").c_str()) == 0;
 
-    std::printf("menu file: %.1f MB, %d runs (medians)\n", mb, runs);
-    std::printf("open (read and parse): %.3f s, %.1f MB/s\n", median(open), mb / median(open));
-    std::printf("save:                  %.3f s, %.1f MB/s\n", median(save), mb / median(save));
-    std::printf("cp of the same file:   %.3f s, %.1f MB/s\n", median(copy), mb / median(copy));
-    std::printf("(open + save) / cp:    %.1f\n", median(ratio));
-    std::printf("peak memory of open and save: %.1f MB (%.1f times the file)\n", peak / 1024.0,
-                peak / 1024.0 / mb);
-    std::printf("saved file %s the original size\n", same ? "has" : "DOES NOT HAVE");
+    // Changes to the opened file: Add (a menu from another file), Remove and a move (Replace within the
+    // file).
+    std::string small = dir + "/small.mnu";
+    std::ofstream(small, std::ios::binary)
+        << "***MENUGROUP=SMALL\r\n***POP1\r\n[&Tools]\r\n[&Check]^C^C_check\r\n";
+    auto big = openMenuFile(path);
+    auto from = openMenuFile(small);
+    if (!big || !from) return 1;
+    auto bigMenus = menusOf(big.get());
+    auto fromMenus = menusOf(from.get());
+    std::vector<double> add, remove, move;
+    for (int run = 0; run < runs; ++run) {
+        auto titles = titlesOf(bigMenus.get());
+        auto fromTitles = titlesOf(fromMenus.get());
+        if (titles.size() < 10 || fromTitles.empty()) return 1;
+        remove.push_back(timed([&] { return bigMenus->Remove(titles[2]); }));
+        add.push_back(timed([&] { return bigMenus->AddInto(fromMenus.get(), fromTitles[0], 0, 0); }));
+        move.push_back(timed([&] { return bigMenus->Replace(bigMenus.get(), titles[0], titles[8]); }));
+    }
+
+    std::filesystem::remove_all(dir);
+    std::printf("menu file: %.1f MB (CR LF), %d runs (medians)\n", mb, runs);
+    std::printf("open + save, own process:  %.3f s, %.1f MB/s\n", median(openSave), mb / median(openSave));
+    std::printf("  of which open:           %.3f s\n", median(open));
+    std::printf("cp of the file + sync:     %.3f s, %.1f MB/s\n", median(copy), mb / median(copy));
+    std::printf("(open + save) / (cp+sync): %.2f\n", median(ratio));
+    std::printf("peak memory of that process: %.1f MB (%.2f times the file)\n", median(peak),
+                median(peak) / mb);
+    std::printf("saved file %s the original\n", same ? "is byte for byte" : "DIFFERS FROM");
+    std::printf("Remove of a menu: %.2f ms, Add of a menu: %.2f ms, move of a menu: %.2f ms\n",
+                median(remove), median(add), median(move));
     return same ? 0 : 1;
 }

@@ -19,8 +19,10 @@ void check(bool condition) {
 }
 
 bool sameEntry(const FileLine& a, const FileLine& b) {
-    return a.lineKind == b.lineKind && a.label == b.label && a.command == b.command && a.prompt == b.prompt &&
-           a.entryValue == b.entryValue;
+    auto x = Halyard::aliasEntryOf(a), y = Halyard::aliasEntryOf(b);
+    return a.lineKind == b.lineKind && x.has_value() == y.has_value() &&
+           (!x || (x->name == y->name && x->command == y->command && x->prompt == y->prompt &&
+                   static_cast<std::int32_t>(x->memory) == static_cast<std::int32_t>(y->memory)));
 }
 
 // Copies every entry of `from` into a small file of another style, then removes the copies again.

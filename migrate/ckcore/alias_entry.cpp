@@ -86,21 +86,16 @@ AliasLineResult parseAliasLine(std::string_view content) {
 
 const char* markAliasLine(FileLine& line) {
     AliasLineResult result = parseAliasLine(line.content());
-    line.lineKind = 0;
-    line.significant = false;
-    line.label.clear();
-    line.command.clear();
-    line.prompt.clear();
-    line.entryValue = 0;
-    if (!result.entry) return result.error;
-    const AliasEntry& e = *result.entry;
-    line.lineKind = e.kind;
-    line.label = e.name;
-    line.command = e.command;
-    line.prompt = e.prompt;
-    line.entryValue = static_cast<std::int32_t>(e.memory);
-    line.significant = true;
-    return nullptr;
+    line.lineKind = result.entry ? static_cast<std::uint16_t>(result.entry->kind) : 0;
+    line.significant = result.entry.has_value();
+    line.labelData = nullptr;
+    line.labelSize = 0;
+    return result.entry ? nullptr : result.error;
+}
+
+std::optional<AliasEntry> aliasEntryOf(const FileLine& line) {
+    if (line.lineKind != kAliasLine && line.lineKind != kExternalCommandLine) return std::nullopt;
+    return parseAliasLine(line.content()).entry;
 }
 
 std::string formatAliasLine(const AliasEntry& entry, std::size_t column, std::string_view separator) {

@@ -36,9 +36,13 @@ struct AliasLineResult {
 /// Reads one line's content (without its line end). Comment and blank lines give neither entry nor error.
 AliasLineResult parseAliasLine(std::string_view content);
 
-/// Marks one line of an alias file (kind, label, command, prompt, entry value) from its text. Returns the
-/// error message of a rejected line, null otherwise.
+/// Marks one line of an alias file (its kind) from its text. Returns the error message of a rejected
+/// line, null otherwise.
 const char* markAliasLine(FileLine& line);
+
+/// The entry of a line marked as an alias or external command (name, command, prompt and memory value are
+/// read from its text when asked for); nullopt for other lines.
+std::optional<AliasEntry> aliasEntryOf(const FileLine& line);
 
 /// The line text for an entry in a file's style: `column` is where the `*` of an alias stands (at least
 /// one blank after the comma), `separator` what follows each comma of an external command (", " or ",").

@@ -102,10 +102,9 @@ FileLine AliasSource::newLine(const FileLine& from) {
             ++separators[blank ? ", " : ","];
         }
     }
-    FileLine line;
-    line.text =
-        formatAliasLine(entry, mostCommon<std::size_t>(columns, 0), mostCommon<std::string>(separators, ","));
-    line.text += image_->prevailingLineEnd();
+    FileLine line = image_->makeLine(
+        formatAliasLine(entry, mostCommon<std::size_t>(columns, 0), mostCommon<std::string>(separators, ",")),
+        image_->prevailingLineEnd());
     line.lineId = image_->newId();
     markAliasLine(line);
     return line;
@@ -128,10 +127,14 @@ std::size_t AliasSource::add(const FileImage& from, std::size_t fromIndex, std::
 std::size_t AliasSource::replace(const FileImage& from, std::size_t fromIndex, std::size_t toIndex) {
     FileImage& image = *image_;
     FileLine line = newLine(from.lines[fromIndex]);
-    std::string_view end = image.lines[toIndex].lineEnd();
-    line.text = std::string(line.content()) + std::string(end);  // the replaced line's own line end
-    image.lines[toIndex] = std::move(line);
+    FileLine ended =
+        image.makeLine(line.content(), image.lines[toIndex].lineEnd());  // the replaced line's own line end
+    line.data = ended.data;
+    line.size = ended.size;
+    line.end = ended.end;
+    image.lines[toIndex] = line;
     image.modified = true;
+    image.noteChanged(toIndex, toIndex + 1);
     image.linesMoved();
     return toIndex;
 }
@@ -196,12 +199,15 @@ platform::HRESULT AliasSource::Remove(std::int32_t item) {
 }
 
 std::vector<std::string> VexaAliasSource::cells(const FileLine& line) const {
-    return {line.label, line.command};
+    auto entry = aliasEntryOf(line);
+    if (!entry) return {"", ""};
+    return {entry->name, entry->command};
 }
 
 std::vector<std::string> ShellAliasSource::cells(const FileLine& line) const {
-    auto entry = parseAliasLine(line.content()).entry;
-    return {line.label, line.command, line.prompt, std::to_string(entry ? entry->returnCode : 0)};
+    auto entry = aliasEntryOf(line);
+    if (!entry) return {"", "", "", "0"};
+    return {entry->name, entry->command, entry->prompt, std::to_string(entry->returnCode)};
 }
 
 platform::HRESULT FileImageSort::Compare(std::int32_t first, std::int32_t second, std::int32_t column,

@@ -1,6 +1,8 @@
 // What the menu parser reads from: characters in, parse events out.
 #pragma once
 
+#include <string_view>
+
 #include "migrate/ckcore/menu_tokens.h"
 
 namespace Halyard {
@@ -12,10 +14,22 @@ class CharSource {
     virtual ~CharSource() = default;
     /// The next character (0..255); kEnd at end of input or when reading fails, and on every call after.
     virtual int readChar() = 0;
+    /// The next characters in one piece, the same ones readChar would give one by one; empty at end of
+    /// input. The piece stays valid until the next read. A source that has its text at hand gives long
+    /// pieces; by default each piece is one character.
+    virtual std::string_view readSpan() {
+        int c = readChar();
+        if (c == kEnd) return {};
+        oneChar_ = static_cast<char>(c);
+        return {&oneChar_, 1};
+    }
     /// Takes one parse event; events arrive in file order.
     virtual void acceptEvent(const ParseEvent& event) = 0;
     /// Goes back to the first character, before a parse.
     virtual void rewind() = 0;
+
+  private:
+    char oneChar_ = 0;
 };
 
 }  // namespace Halyard

@@ -1,93 +1,227 @@
-// Reading a file into lines and finding lines by id.
+// Reading a file into one buffer of bytes and line records, changing lines, and finding lines by id.
 #include "migrate/ckcore/file_image.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "migrate/ckcore/messages.h"
 
 namespace Halyard {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
+Status systemFailure(int error) {
+    return Status::fail(platform::E_FAIL, std::strerror(error ? error : EIO));
+}
 
-// Splits `chunk` at line ends, continuing `lines`' last line while it has none.
-void appendText(std::vector<FileLine>& lines, std::string_view chunk, bool& lastComplete) {
-    while (!chunk.empty()) {
-        std::size_t nl = chunk.find('\n');
-        std::string_view piece = nl == std::string_view::npos ? chunk : chunk.substr(0, nl + 1);
-        if (lastComplete) lines.emplace_back();
-        lines.back().text.append(piece);
-        lastComplete = nl != std::string_view::npos;
-        chunk.remove_prefix(piece.size());
+// Reads all of `fd` into one buffer; the file's size is a hint (the file may change while it is read).
+bool readWhole(int fd, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+    struct stat st {};
+    std::size_t capacity =
+        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16;
+    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    size = 0;
+    for (;;) {
+        if (size == capacity) {
+            std::size_t grown = capacity * 2;
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), bytes.get(), size);
+            bytes = std::move(bigger);
+            capacity = grown;
+        }
+        ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        size += static_cast<std::size_t>(n);
     }
 }
 
 }  // namespace
 
 Status FileImage::read(const std::string& filePath) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(filePath.c_str(), "rb"));
-    if (!f) return Status::fail(platform::E_FAIL, std::strerror(errno));
-    std::vector<FileLine> read;
-    bool lastComplete = true;
-    std::vector<char> buffer(1 << 16);
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), f.get())) > 0) {
-        appendText(read, std::string_view(buffer.data(), n), lastComplete);
-    }
-    if (std::ferror(f.get())) return Status::fail(platform::E_FAIL, std::strerror(errno ? errno : EIO));
-    adopt(std::move(read));
+    int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return systemFailure(errno);
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    bool ok = readWhole(fd, bytes, size);
+    int error = errno;
+    ::close(fd);
+    if (!ok) return systemFailure(error);
+    adopt(std::move(bytes), size);
     path = filePath;
     return Status::ok();
 }
 
 void FileImage::assign(std::string_view content) {
-    std::vector<FileLine> read;
-    bool lastComplete = true;
-    appendText(read, content, lastComplete);
-    adopt(std::move(read));
+    auto bytes = std::make_unique_for_overwrite<char[]>(content.size() + 1);
+    std::memcpy(bytes.get(), content.data(), content.size());
+    adopt(std::move(bytes), content.size());
 }
 
-void FileImage::adopt(std::vector<FileLine> read) {
-    lines = std::move(read);
+void FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
+    store_ = std::make_shared<TextStore>();
+    const char* begin = store_->adoptFile(std::move(bytes), size);
+    const char* end = begin + size;
+    std::size_t count = 0;
+    for (const char* p = begin; p < end; ++count) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        p = nl ? nl + 1 : end;
+    }
+    std::vector<FileLine> read;
+    read.reserve(count);
     nextId_ = 0;
-    for (auto& line : lines) line.lineId = newId();
+    for (const char* p = begin; p < end;) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* next = nl ? nl + 1 : end;
+        FileLine line;
+        line.data = p;
+        line.size = static_cast<std::uint32_t>(next - p);
+        line.end = FileLine::endOf(line.text());
+        line.lineId = newId();
+        read.push_back(line);
+        p = next;
+    }
+    lines = std::move(read);
     modified = false;
+    changed_.assign(1, {0, lines.size()});  // nothing is marked yet
     linesMoved();
 }
 
 std::string FileImage::content() const {
     std::size_t size = 0;
-    for (const auto& line : lines) size += line.text.size();
+    for (const auto& line : lines) size += line.size;
     std::string out;
     out.reserve(size);
-    for (const auto& line : lines) out += line.text;
+    for (const auto& line : lines) out += line.text();
     return out;
 }
 
-std::size_t FileImage::indexOf(std::int32_t id) const {
-    if (!indexValid_) {
-        index_.clear();
-        index_.reserve(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) index_.emplace(lines[i].lineId, i);
-        indexValid_ = true;
-    }
-    auto it = index_.find(id);
-    return it == index_.end() ? npos : it->second;
+FileLine FileImage::makeLine(std::string_view content, std::string_view lineEnd) {
+    FileLine line;
+    std::string_view text = store_->add(content, lineEnd);
+    line.data = text.data();
+    line.size = static_cast<std::uint32_t>(text.size());
+    line.end = FileLine::endOf(text);
+    return line;
 }
 
-std::string FileImage::prevailingLineEnd() const {
+void FileImage::setContent(std::size_t index, std::string_view content, Marks marks) {
+    FileLine& line = lines[index];
+    FileLine made = makeLine(content, line.lineEnd());
+    line.data = made.data;
+    line.size = made.size;
+    line.end = made.end;
+    modified = true;
+    if (marks == Marks::Renew) noteChanged(index, index + 1);
+}
+
+void FileImage::giveLineEnd(std::size_t index) {
+    FileLine& line = lines[index];
+    if (line.end != FileLine::End::None) return;
+    FileLine made = makeLine(line.text(), prevailingLineEnd());
+    line.data = made.data;
+    line.size = made.size;
+    line.end = made.end;
+    modified = true;
+    noteChanged(index, index + 1);
+}
+
+void FileImage::setLabel(FileLine& line, std::string_view label) {
+    if (label.empty()) {
+        line.labelData = nullptr;
+        line.labelSize = 0;
+        return;
+    }
+    std::size_t at = line.content().find(label);
+    std::string_view kept =
+        at != std::string_view::npos ? line.content().substr(at, label.size()) : store_->add(label);
+    line.labelData = kept.data();
+    line.labelSize = static_cast<std::uint32_t>(kept.size());
+}
+
+void FileImage::insert(std::size_t at, std::vector<FileLine> added) {
+    if (added.empty()) return;
+    std::size_t n = added.size();
+    for (auto& range : changed_) {
+        if (range.first >= at) {
+            range.first += n;
+            range.second += n;
+        } else if (range.second > at) {
+            range.second += n;
+        }
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    modified = true;
+    linesMoved();
+    noteChanged(at, at + n);
+}
+
+void FileImage::erase(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    std::size_t n = end - begin;
+    auto moved = [&](std::size_t p) { return p < begin ? p : p < end ? begin : p - n; };
+    for (auto& range : changed_) range = {moved(range.first), moved(range.second)};
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                lines.begin() + static_cast<std::ptrdiff_t>(end));
+    modified = true;
+    linesMoved();
+    noteChanged(begin, begin);
+}
+
+void FileImage::noteChanged(std::size_t begin, std::size_t end) {
+    // Kept sorted; ranges that overlap or touch become one. Changes mostly come in file order.
+    if (changed_.empty() || begin > changed_.back().second) {
+        changed_.emplace_back(begin, end);
+        return;
+    }
+    if (begin >= changed_.back().first) {
+        changed_.back().second = std::max(changed_.back().second, end);
+        return;
+    }
+    auto at = std::lower_bound(changed_.begin(), changed_.end(), std::make_pair(begin, end));
+    at = changed_.insert(at, {begin, end});
+    std::vector<std::pair<std::size_t, std::size_t>> merged;
+    merged.reserve(changed_.size());
+    for (const auto& range : changed_) {
+        if (!merged.empty() && range.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    }
+    changed_ = std::move(merged);
+}
+
+std::size_t FileImage::indexOf(std::int32_t id) const {
+    // Ids come from this image's counter, so they are multiples of the step: a table by id finds them.
+    if (!indexValid_) {
+        index_.assign(static_cast<std::size_t>(nextId_ / kIdStep) + 1, 0);
+        for (std::size_t i = lines.size(); i-- > 0;) {  // the first of equal ids wins
+            std::int32_t lineId = lines[i].lineId;
+            if (lineId > 0 && lineId % kIdStep == 0 && lineId <= nextId_)
+                index_[static_cast<std::size_t>(lineId / kIdStep)] = static_cast<std::uint32_t>(i + 1);
+        }
+        indexValid_ = true;
+    }
+    if (id > 0 && id % kIdStep == 0 && static_cast<std::size_t>(id / kIdStep) < index_.size()) {
+        std::uint32_t slot = index_[static_cast<std::size_t>(id / kIdStep)];
+        if (slot != 0 && lines[slot - 1].lineId == id) return slot - 1;
+    }
+    // An id the counter did not give (a record made elsewhere) is looked for line by line.
+    auto found =
+        std::find_if(lines.begin(), lines.end(), [id](const FileLine& line) { return line.lineId == id; });
+    return found == lines.end() ? npos : static_cast<std::size_t>(found - lines.begin());
+}
+
+std::string_view FileImage::prevailingLineEnd() const {
     std::size_t crlf = 0, lf = 0;
     for (const auto& line : lines) {
-        std::string_view end = line.lineEnd();
-        if (end == "\r\n")
-            ++crlf;
-        else if (end == "\n")
-            ++lf;
+        crlf += line.end == FileLine::End::CrLf;
+        lf += line.end == FileLine::End::Lf;
     }
     return crlf > lf ? "\r\n" : "\n";
 }

@@ -2,15 +2,21 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "migrate/ckcore/file_line.h"
 #include "migrate/ckcore/status.h"
+#include "migrate/ckcore/text_store.h"
 
 namespace Halyard {
 
+/// The file's bytes are read in one piece and kept; each line is a compact record pointing into them.
+/// Lines the library writes get their text in the image's added-text storage. The image also remembers
+/// which lines changed since they were last marked, so that only those parts are parsed again.
 class FileImage {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -31,6 +37,26 @@ class FileImage {
     /// The whole file as it would be written.
     std::string content() const;
 
+    /// A line record holding `text` (placed in this image's storage), with no marks and no id.
+    FileLine makeLine(std::string_view text) { return makeLine(text, {}); }
+    /// The same for `content` followed by `lineEnd`.
+    FileLine makeLine(std::string_view content, std::string_view lineEnd);
+    /// Whether a changed line must be marked again.
+    enum class Marks { Renew, Keep };
+    /// Gives line `index` the text `content` followed by its own line end; the line counts as changed
+    /// unless `marks` is Keep (the caller knows the parser reads the new text exactly as the old).
+    void setContent(std::size_t index, std::string_view content, Marks marks = Marks::Renew);
+    /// Gives line `index` a line end (the prevailing one) when it has none; the line counts as changed.
+    void giveLineEnd(std::size_t index);
+    /// Sets the label of `line` (a line of this image): a view into its text when it occurs there, else a
+    /// copy in the added-text storage.
+    void setLabel(FileLine& line, std::string_view label);
+
+    /// Inserts `added` before index `at` (records made by this image); they count as changed.
+    void insert(std::size_t at, std::vector<FileLine> added);
+    /// Erases lines [begin, end); the lines around the gap count as changed.
+    void erase(std::size_t begin, std::size_t end);
+
     /// A fresh line id.
     std::int32_t newId() {
         nextId_ += kIdStep;
@@ -41,14 +67,23 @@ class FileImage {
     /// Called after lines were inserted, removed or moved, so that indexOf looks again.
     void linesMoved() { indexValid_ = false; }
     /// The line end most lines of the file use ("\r\n" or "\n"), for lines the library writes.
-    std::string prevailingLineEnd() const;
+    std::string_view prevailingLineEnd() const;
+
+    /// The runs of lines [begin, end) changed since the lines were last marked, in order, not overlapping.
+    const std::vector<std::pair<std::size_t, std::size_t>>& changedRanges() const { return changed_; }
+    /// Marks every line as marked again (after a parse).
+    void clearChanged() { changed_.clear(); }
+    /// Records that lines [begin, end) changed (an empty range: the lines around `begin`).
+    void noteChanged(std::size_t begin, std::size_t end);
 
   private:
-    void adopt(std::vector<FileLine> read);
+    void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
 
+    std::shared_ptr<TextStore> store_ = std::make_shared<TextStore>();
     std::int32_t nextId_ = 0;
-    mutable std::unordered_map<std::int32_t, std::size_t> index_;
+    mutable std::vector<std::uint32_t> index_;  // line index + 1 by id / kIdStep; 0: not known
     mutable bool indexValid_ = false;
+    std::vector<std::pair<std::size_t, std::size_t>> changed_;
 };
 
 }  // namespace Halyard

@@ -31,7 +31,7 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// Collects lines into large writes.
+// Collects small pieces into large writes; large pieces are written as they are.
 class BufferedWriter {
   public:
     explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kSize); }
@@ -48,7 +48,7 @@ class BufferedWriter {
     }
 
   private:
-    static constexpr std::size_t kSize = 1 << 16;
+    static constexpr std::size_t kSize = 1 << 18;
     int fd_;
     std::string buffer_;
 };
@@ -83,9 +83,15 @@ Status saveImage(const FileImage& image, const std::string& path) {
     }
     if (::fchmod(fd, mode) != 0) return fail(fd);
 
+    // Lines that lie one after the other in the image's storage (the unchanged runs of the file as read)
+    // go out as one piece, large runs straight from the storage.
     BufferedWriter writer(fd);
-    for (const auto& line : image.lines) {
-        if (!writer.add(line.text)) return fail(fd);
+    const auto& lines = image.lines;
+    for (std::size_t i = 0; i < lines.size();) {
+        const char* begin = lines[i].data;
+        const char* end = begin + lines[i].size;
+        for (++i; i < lines.size() && lines[i].data == end && end != nullptr; ++i) end += lines[i].size;
+        if (!writer.add(std::string_view(begin, static_cast<std::size_t>(end - begin)))) return fail(fd);
     }
     if (!writer.flush() || ::fsync(fd) != 0) return fail(fd);
     if (::close(fd) != 0) return fail(-1);

@@ -1,7 +1,8 @@
-// Marking the lines of a file image from the parser's events.
+// Marking the lines of a file image from the parser's events, for the whole image or the parts that changed.
 #include "migrate/ckcore/file_stream.h"
 
 #include <algorithm>
+#include <string>
 
 #include "migrate/ckcore/menu_parser.h"
 
@@ -13,25 +14,58 @@ std::string_view trimRight(std::string_view s) {
     return s;
 }
 
-// Item labels lose trailing white space; pop-up item labels that are not DIESEL expressions lose their
-// first `&` too.
-std::string cleanLabel(std::string_view label, bool removeAmpersand) {
-    std::string out(trimRight(label));
-    if (removeAmpersand) {
-        if (auto amp = out.find('&'); amp != std::string::npos) out.erase(amp, 1);
-    }
-    return out;
-}
-
 }  // namespace
+
+FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t stopFrom)
+    : image_(image), first_(firstLine), stopFrom_(stopFrom) {}
 
 void FileStream::markLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
     FileStream stream(image);
     parseMenu(stream, leadBytes, diagnostics);
     stream.finish();
+    image.clearChanged();
+    noteSections(image);
+}
+
+void FileStream::markChangedLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
+    const auto ranges = image.changedRanges();
+    std::size_t done = 0;  // lines before this one have their marks
+    for (const auto& [begin, end] : ranges) {
+        if (end < done) continue;  // the parse of an earlier change went through this one
+        // The parser's and the scanner's state at the start of a section header line is the same wherever
+        // the parse began, so a parse may begin there.
+        std::size_t first = std::min(begin, image.lines.size());
+        while (first > 0 && !tok::isSectionHeader(image.lines[first - 1].lineKind)) --first;
+        if (first > 0) --first;
+        FileStream stream(image, first, end);
+        parseMenu(stream, leadBytes, diagnostics);
+        if (stream.stopped_) {
+            done = stream.marked_;
+        } else {
+            stream.finish();
+            done = image.lines.size() + 1;
+        }
+    }
+    image.clearChanged();
+    noteSections(image);
+}
+
+void FileStream::noteSections(FileImage& image) {
+    image.toolbarSectionLine = FileImage::npos;
+    image.hasMenuGroup = false;
+    image.hasToolbarsSection = false;
+    for (std::size_t i = 0; i < image.lines.size(); ++i) {
+        int kind = image.lines[i].lineKind;
+        if (kind == tok::MenuGroup) image.hasMenuGroup = true;
+        if (kind == tok::ToolbarsSection) {
+            image.toolbarSectionLine = i;
+            image.hasToolbarsSection = true;
+        }
+    }
 }
 
 int FileStream::readChar() {
+    if (stopped_) return kEnd;
     if (pos_ < current_.size()) return static_cast<unsigned char>(current_[pos_++]);
     if (line_ >= image_.lines.size()) return kEnd;
     ++line_;
@@ -40,16 +74,28 @@ int FileStream::readChar() {
     return '\n';
 }
 
-void FileStream::rewind() {
-    line_ = 0;
+std::string_view FileStream::readSpan() {
+    if (stopped_) return {};
+    if (pos_ < current_.size()) {
+        std::string_view rest = current_.substr(pos_);
+        pos_ = current_.size();
+        return rest;
+    }
+    if (line_ >= image_.lines.size()) return {};
+    ++line_;
     pos_ = 0;
-    current_ = image_.lines.empty() ? std::string_view() : image_.lines[0].content();
-    marked_ = 0;
+    current_ = line_ < image_.lines.size() ? image_.lines[line_].content() : std::string_view();
+    return "\n";
+}
+
+void FileStream::rewind() {
+    line_ = first_;
+    pos_ = 0;
+    current_ = first_ < image_.lines.size() ? image_.lines[first_].content() : std::string_view();
+    marked_ = first_;
+    stopped_ = false;
     expectTitle_ = false;
     nextItemDepth_ = 2;
-    image_.toolbarSectionLine = FileImage::npos;
-    image_.hasMenuGroup = false;
-    image_.hasToolbarsSection = false;
 }
 
 void FileStream::finish() {
@@ -63,17 +109,30 @@ void FileStream::markUnrecognisedUpTo(std::size_t index) {
         line.depth = prev ? prev->depth : 0;
         line.sectionKind = prev ? prev->sectionKind : 0;
         line.lineKind = 0;
-        line.label.clear();
+        image_.setLabel(line, {});
         line.isToolbarDefinition = line.opensGroup = line.significant = false;
     }
 }
 
+bool FileStream::mayStopAt(std::size_t index, const FileLine& before) const {
+    if (stopFrom_ == FileImage::npos || index < stopFrom_) return false;
+    const auto& ranges = image_.changedRanges();
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), index,
+                                  [](std::size_t i, const auto& range) { return i < range.first; });
+    if (after != ranges.begin() && index < std::prev(after)->second) return false;  // inside a change
+    const FileLine& now = image_.lines[index];
+    return now.lineKind == before.lineKind && now.depth == before.depth &&
+           now.sectionKind == before.sectionKind;
+}
+
 void FileStream::acceptEvent(const ParseEvent& event) {
-    std::size_t index = static_cast<std::size_t>(std::max(event.line, 1) - 1);
+    if (stopped_) return;
+    std::size_t index = first_ + static_cast<std::size_t>(std::max(event.line, 1) - 1);
     if (index >= image_.lines.size() || index < marked_) return;  // never mark a line twice
     markUnrecognisedUpTo(index);
 
     FileLine& line = image_.lines[index];
+    const FileLine before = line;
     const FileLine* prev = index > 0 ? &image_.lines[index - 1] : nullptr;
     line.lineKind = event.kind;
     line.depth = prev ? prev->depth : 0;
@@ -81,7 +140,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
     line.opensGroup = false;
     line.isToolbarDefinition = false;
     line.significant = false;
-    line.label.clear();
+    image_.setLabel(line, {});
 
     switch (event.kind) {
         case tok::PopSection:
@@ -90,26 +149,30 @@ void FileStream::acceptEvent(const ParseEvent& event) {
             nextItemDepth_ = 2;
             break;
         case tok::MenuGroup:
-            line.sectionKind = tok::MenuGroup;
-            line.significant = true;
-            image_.hasMenuGroup = true;
-            break;
         case tok::ToolbarsSection:
-            line.sectionKind = tok::ToolbarsSection;
+            line.sectionKind = event.kind;
             line.significant = true;
-            image_.toolbarSectionLine = index;
-            image_.hasToolbarsSection = true;
             break;
         case tok::Item:
             line.isToolbarDefinition =
                 line.sectionKind == tok::ToolbarsSection && event.subtype == ItemSubtype::ToolbarDefinition;
             if (line.sectionKind == tok::PopSection) {
-                bool separator = event.itemFlags & itemflag::Separator;
-                line.label =
-                    separator ? "--" : cleanLabel(event.label, !(event.itemFlags & itemflag::Diesel));
+                // Labels lose trailing white space; pop-up item labels that are not DIESEL expressions lose
+                // their first `&` too.
+                std::string_view label = trimRight(event.label);
+                std::size_t amp = label.find('&');
+                if (event.itemFlags & itemflag::Separator) {
+                    image_.setLabel(line, "--");
+                } else if (!(event.itemFlags & itemflag::Diesel) && amp != std::string_view::npos) {
+                    std::string cleaned(label);
+                    cleaned.erase(amp, 1);
+                    image_.setLabel(line, cleaned);
+                } else {
+                    image_.setLabel(line, label);
+                }
                 markPopItem(line, event);
             } else {
-                line.label = cleanLabel(event.label, false);
+                image_.setLabel(line, trimRight(event.label));
             }
             line.significant = true;
             break;
@@ -121,6 +184,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
             break;
     }
     marked_ = index + 1;
+    if (tok::isSectionHeader(event.kind) && mayStopAt(index, before)) stopped_ = true;
 }
 
 void FileStream::markPopItem(FileLine& line, const ParseEvent& event) {

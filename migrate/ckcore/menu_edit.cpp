@@ -4,28 +4,27 @@
 #include <algorithm>
 
 #include "migrate/ckcore/label_markers.h"
+#include "migrate/ckcore/menu_tokens.h"
 
 namespace Halyard {
 namespace {
 
-void replaceContent(FileLine& line, std::string content) {
-    std::string end(line.lineEnd());
-    line.text = std::move(content) + end;
-}
-
 void giveLastLineAnEnd(FileImage& image) {
-    if (!image.lines.empty() && image.lines.back().lineEnd().empty())
-        image.lines.back().text += image.prevailingLineEnd();
+    if (!image.lines.empty()) image.giveLineEnd(image.lines.size() - 1);
 }
 
 }  // namespace
 
 std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::size_t end, FileImage& to) {
-    std::string lineEnd = to.prevailingLineEnd();
+    std::string_view lineEnd = to.prevailingLineEnd();
     std::vector<FileLine> copies(from.lines.begin() + static_cast<std::ptrdiff_t>(begin),
                                  from.lines.begin() + static_cast<std::ptrdiff_t>(end));
     for (auto& line : copies) {
-        line.text = std::string(line.content()) + lineEnd;
+        FileLine made = to.makeLine(line.content(), lineEnd);
+        line.data = made.data;
+        line.size = made.size;
+        line.end = made.end;
+        to.setLabel(line, line.label());
         line.lineId = to.newId();
     }
     return copies;
@@ -35,10 +34,9 @@ std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> 
     if (!lines.empty() && at == image.lines.size()) {
         giveLastLineAnEnd(image);
         if (!image.lines.empty() && image.lines.back().content().ends_with('+')) {
-            FileLine end;
-            end.text = image.prevailingLineEnd();
+            FileLine end = image.makeLine(image.prevailingLineEnd());
             end.lineId = image.newId();
-            image.lines.push_back(std::move(end));
+            image.insert(image.lines.size(), {end});
         }
         at = image.lines.size();
     }
@@ -48,34 +46,27 @@ std::size_t insertLines(FileImage& image, std::size_t at, std::vector<FileLine> 
 std::size_t insertPlainLines(FileImage& image, std::size_t at, std::vector<FileLine> lines) {
     if (lines.empty()) return at;
     if (at == image.lines.size()) giveLastLineAnEnd(image);
-    image.lines.insert(image.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                       std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-    image.modified = true;
-    image.linesMoved();
+    image.insert(at, std::move(lines));
     return at;
 }
 
 void eraseLines(FileImage& image, std::size_t begin, std::size_t end) {
-    if (begin >= end) return;
-    image.lines.erase(image.lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                      image.lines.begin() + static_cast<std::ptrdiff_t>(end));
-    image.modified = true;
-    image.linesMoved();
+    image.erase(begin, end);
 }
 
 std::size_t appendLine(FileImage& image, std::string_view content) {
-    FileLine line;
-    line.text = std::string(content) + image.prevailingLineEnd();
+    FileLine line = image.makeLine(content, image.prevailingLineEnd());
     line.lineId = image.newId();
-    std::vector<FileLine> one;
-    one.push_back(std::move(line));
-    insertLines(image, image.lines.size(), std::move(one));
+    insertLines(image, image.lines.size(), {line});
     return image.lines.size() - 1;
 }
 
 void renumberHeader(FileImage& image, std::size_t index, int number) {
-    replaceContent(image.lines[index], "***POP" + std::to_string(number));
-    image.modified = true;
+    // A line the parser read as a pop-up header reads as one with any number: its marks and the parser's
+    // state after it stay as they are.
+    bool wasHeader = image.lines[index].lineKind == tok::PopSection;
+    image.setContent(index, "***POP" + std::to_string(number),
+                     wasHeader ? FileImage::Marks::Keep : FileImage::Marks::Renew);
 }
 
 void rebalanceMenuAt(FileImage& image, std::size_t header, std::int32_t lastItemBefore, LeadBytes leadBytes) {
@@ -94,8 +85,7 @@ void rebalanceMenu(FileImage& image, const PopupMenu& menu, std::int32_t lastIte
         int needed = std::max(0, line.depth + (line.opensGroup ? 1 : 0) - nextDepth);
         auto markers = findLabelMarkers(line.content(), leadBytes);
         if (!markers || markers->endHierCount == needed) continue;
-        replaceContent(line, withEndHierCount(line.content(), *markers, needed));
-        image.modified = true;
+        image.setContent(items[k], withEndHierCount(line.content(), *markers, needed));
     }
 }
 

@@ -1,6 +1,7 @@
 // The menu scanner: a hand-written state machine over the character source, one state per section kind.
 #include "migrate/ckcore/menu_scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -88,12 +89,23 @@ MenuScanner::State MenuScanner::labelStateOf(State section) {
 }
 
 MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
-    : source_(source), lead_(leadBytes), diag_(diagnostics) {}
+    : source_(source), lead_(leadBytes), diag_(diagnostics) {
+    for (int c = 0; c < 256; ++c) {
+        plainLabelChar_[static_cast<std::size_t>(c)] =
+            c != ']' && c != '\n' && c != '\\' && lead_.trailCount(static_cast<unsigned char>(c)) == 0;
+    }
+}
 
-int MenuScanner::get() {
-    int c = pushBackCount_ > 0 ? pushBack_[--pushBackCount_] : source_.readChar();
-    if (c == '\n') ++line_;
-    return c;
+int MenuScanner::refill() {
+    if (sourceEnded_) return kEnd;  // the source keeps answering end of input
+    std::string_view piece = source_.readSpan();
+    if (piece.empty()) {
+        sourceEnded_ = true;
+        return kEnd;
+    }
+    next_ = piece.data() + 1;
+    end_ = piece.data() + piece.size();
+    return static_cast<unsigned char>(piece[0]);
 }
 
 void MenuScanner::unget(int c) {
@@ -133,6 +145,16 @@ void MenuScanner::recycleTexts(TokenValue* keep) {
     texts_.erase(0, keep->offset);
     texts_.resize(keep->length);
     keep->offset = 0;
+}
+
+void MenuScanner::appendLexemeRun(std::string_view run) {
+    std::size_t room = kTokenBufferSize - 1 - std::min(lexeme_.size(), kTokenBufferSize - 1);
+    if (run.size() > room) {
+        if (!lexemeOverflow_) diag_.report(line_, "Token buffer overflow");
+        lexemeOverflow_ = true;
+        run = run.substr(0, room);
+    }
+    lexeme_.append(run);
 }
 
 void MenuScanner::appendLexeme(int c) {
@@ -300,6 +322,11 @@ int MenuScanner::nameTagOrMacro(int c, TokenValue& v) {
     beginLexeme();
     while (isIdentChar(c)) {
         appendLexeme(c);
+        std::string_view run = bulk();
+        std::size_t n = 0;
+        while (n < run.size() && isIdentChar(static_cast<unsigned char>(run[n]))) ++n;
+        appendLexemeRun(run.substr(0, n));
+        skipBulk(n);
         c = get();
     }
     std::size_t identLength = lexeme_.size();
@@ -319,6 +346,7 @@ int MenuScanner::macro(int c, TokenValue& v) {
     // The lexeme may already hold the beginning of the line.
     while (c != '\n' && c != kEnd) {
         appendLexeme(c);
+        takeRestOfLine();
         c = get();
     }
     unget(c);
@@ -334,14 +362,29 @@ int MenuScanner::macro(int c, TokenValue& v) {
         if (collected.size() + part.size() >= kLabelBufferSize) return labelOverflow();
         collected.append(part);
         if (!continues) break;
-        get();  // the line end between the parts
+        int lineEnd = get();  // the line end between the parts
         beginLexeme();
-        while ((c = get()) != '\n' && c != kEnd) appendLexeme(c);
+        while ((c = get()) != '\n' && c != kEnd) {
+            appendLexeme(c);
+            takeRestOfLine();
+        }
         unget(c);
-        if (c == kEnd && lexeme_.empty()) break;
+        if (c == kEnd && lexeme_.empty()) {
+            // The last line ended with `+`: the macro ends with it, and so does its line.
+            unget(lineEnd);
+            break;
+        }
     }
     v = store(collected);
     return tok::Macro;
+}
+
+void MenuScanner::takeRestOfLine() {
+    std::string_view rest = bulk();
+    std::size_t n = rest.find('\n');
+    if (n == std::string_view::npos) n = rest.size();
+    appendLexemeRun(rest.substr(0, n));
+    skipBulk(n);
 }
 
 int MenuScanner::skipComment() {
@@ -428,6 +471,12 @@ bool MenuScanner::readTrailBytes(int lead, std::string& out, bool imageLabel) {
 std::optional<int> MenuScanner::readLabelText(std::string& out, bool tabEscape, bool imageLabel) {
     std::string ch;
     for (;;) {
+        // Plain text is taken in bulk, up to the length the buffer allows.
+        std::string_view run = bulk();
+        std::size_t n = 0, room = kLabelBufferSize - 1 - std::min(out.size(), kLabelBufferSize - 1);
+        while (n < run.size() && n < room && plainLabelChar_[static_cast<unsigned char>(run[n])]) ++n;
+        out.append(run.substr(0, n));
+        skipBulk(n);
         int c = get();
         if (c == ']' || c == '\n' || c == kEnd) {
             unget(c);

@@ -70,7 +70,30 @@ class MenuScanner {
     static State sectionStateOf(int headerToken);
     static State labelStateOf(State section);
 
-    int get();
+    /// The next character: pushed-back ones first, then the source's current piece.
+    int get() {
+        int c;
+        if (pushBackCount_ > 0)
+            c = pushBack_[--pushBackCount_];
+        else if (next_ != end_)
+            c = static_cast<unsigned char>(*next_++);
+        else
+            c = refill();
+        if (c == '\n') ++line_;
+        return c;
+    }
+    /// Takes the source's next piece and returns its first character (kEnd at the end of input).
+    int refill();
+    /// The characters of the current piece that can be taken in bulk (none while pushed-back characters
+    /// wait); they contain no line end when the source gives lines.
+    std::string_view bulk() const {
+        return pushBackCount_ > 0 ? std::string_view()
+                                  : std::string_view(next_, static_cast<std::size_t>(end_ - next_));
+    }
+    /// Takes `n` characters of bulk() that hold no newline.
+    void skipBulk(std::size_t n) { next_ += n; }
+    /// Appends `run` (no newline in it) to the lexeme by the rule of appendLexeme for each character.
+    void appendLexemeRun(std::string_view run);
     void unget(int c);
     void ungetText(std::string_view s);
     int peek();
@@ -98,6 +121,8 @@ class MenuScanner {
     int toolbarWord(int c, TokenValue& v);
     int quotedToolField(TokenValue& v);
     int labelClose(TokenValue& v);
+    /// Appends the characters of the current piece up to the line end to the lexeme.
+    void takeRestOfLine();
     int skipComment();
     void skipBlockComment();
     void skipLineComment(bool wholeLine);
@@ -124,6 +149,11 @@ class MenuScanner {
     int line_ = 1;
     int tokenLine_ = 1;
     std::uint32_t closeValue_ = 0;  // value of the end-label token (accelerator modifier flags)
+
+    const char* next_ = nullptr;  // the rest of the source's current piece
+    const char* end_ = nullptr;
+    bool sourceEnded_ = false;
+    std::array<bool, 256> plainLabelChar_{};  // label text that needs no closer look, one byte at a time
 
     std::array<int, kPushBackBufferSize> pushBack_{};
     std::size_t pushBackCount_ = 0;

@@ -103,7 +103,7 @@ void MenuSource::report(IHalyardListSink* sink, const std::vector<std::size_t>& 
     for (std::size_t index : items) {
         const FileLine& line = image_->lines[index];
         while (!openers.empty() && openers.back().first >= line.depth) openers.pop_back();
-        std::u16string label = wide(line.label);
+        std::u16string label = wide(line.label());
         std::int32_t status = statusOf(line, copied);
         if (!openers.empty()) {
             sink->AddChild(openers.back().second, line.lineId, label.c_str(), status);

@@ -23,7 +23,7 @@ LeadBytes activeLeadBytes() {
 void remark(FileImage& image) {
     NullBuffer nothing;
     std::ostream quiet(&nothing);
-    FileStream::markLines(image, activeLeadBytes(), quiet);
+    FileStream::markChangedLines(image, activeLeadBytes(), quiet);
 }
 
 std::u16string wide(std::string_view text) {

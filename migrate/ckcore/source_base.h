@@ -39,8 +39,8 @@ platform::HRESULT guarded(F&& operation) noexcept {
 
 /// The lead bytes of the process's active code page.
 LeadBytes activeLeadBytes();
-/// Parses the image again after a change, so that every line's marks follow its text (diagnostics of the
-/// file were shown when it was opened and are not repeated).
+/// Parses the changed parts of the image again, so that every line's marks follow its text (diagnostics of
+/// the file were shown when it was opened and are not repeated).
 void remark(FileImage& image);
 /// Text for the list sink.
 std::u16string wide(std::string_view text);

@@ -53,7 +53,7 @@ platform::HRESULT ToolbarSource::Fill(IHalyardListSink* sink) {
         if (platform::failed(hr)) return hr;
         for (const auto& line : image_->lines) {
             if (line.isToolbarDefinition)
-                sink->AddItem(line.lineId, wide(line.label).c_str(), HALYARD_STATUS_TOOLBAR);
+                sink->AddItem(line.lineId, wide(line.label()).c_str(), HALYARD_STATUS_TOOLBAR);
         }
         return platform::S_OK;
     });
@@ -109,7 +109,7 @@ Status ToolbarSource::add(const FileImage& from, std::size_t definition, std::in
         const FileLine& line = image.lines[image.indexOf(newId)];
         std::int32_t status =
             flags == HALYARD_ADD_AS_READ ? HALYARD_STATUS_TOOLBAR : HALYARD_STATUS_TOOLBAR_COPIED;
-        sink_->AddItem(line.lineId, wide(line.label).c_str(), status);
+        sink_->AddItem(line.lineId, wide(line.label()).c_str(), status);
     }
     return Status::ok();
 }

@@ -48,12 +48,12 @@ TEST(FileImage, DoubleByteFileInItsCodePage) {
     platform::setActiveCodePage("UTF-8");
     ASSERT_EQ(opened.code, platform::S_OK);
     const auto& lines = file->image().lines;
-    EXPECT_EQ(lines[2].label, "\x95\x5D\x83\x5C");  // trail bytes `]` and `\` inside the label
+    EXPECT_EQ(lines[2].label(), "\x95\x5D\x83\x5C");  // trail bytes `]` and `\` inside the label
     EXPECT_EQ(lines[2].depth, 1);
-    EXPECT_EQ(lines[3].label, "\x83\x5C\x83\x93");
-    EXPECT_EQ(lines[7].label, "\x95\x5D");
+    EXPECT_EQ(lines[3].label(), "\x83\x5C\x83\x93");
+    EXPECT_EQ(lines[7].label(), "\x95\x5D");
     EXPECT_TRUE(lines[7].isToolbarDefinition);
-    EXPECT_EQ(lines[8].label, "\x83\x5C,");
+    EXPECT_EQ(lines[8].label(), "\x83\x5C,");
     ASSERT_EQ(file->saveAs(folder / "out.mnu").code, platform::S_OK);
     EXPECT_EQ(testing::readFile(folder / "out.mnu"), original);
 }
@@ -93,7 +93,7 @@ TEST(FileImage, LinesKeepTheirLineEndsAndGetIdsInStepsOfFour) {
     FileImage image;
     image.assign("a\r\nb\nc");
     ASSERT_EQ(image.lines.size(), 3u);
-    EXPECT_EQ(image.lines[0].text, "a\r\n");
+    EXPECT_EQ(image.lines[0].text(), "a\r\n");
     EXPECT_EQ(image.lines[0].content(), "a");
     EXPECT_EQ(image.lines[1].lineEnd(), "\n");
     EXPECT_EQ(image.lines[2].lineEnd(), "");
@@ -127,7 +127,7 @@ std::vector<Mark> marksOf(const std::string& content, LeadBytes lead = LeadBytes
     std::vector<Mark> marks;
     for (const auto& l : image.lines)
         marks.push_back({l.lineKind, l.sectionKind, l.depth, l.opensGroup, l.significant,
-                         l.isToolbarDefinition, l.label});
+                         l.isToolbarDefinition, std::string(l.label())});
     return marks;
 }
 
@@ -206,10 +206,10 @@ TEST(Marks, ToolbarDefinitionsAndSectionFlags) {
     EXPECT_EQ(image.lines[0].sectionKind, tok::MenuGroup);
     EXPECT_TRUE(image.lines[0].significant);
     EXPECT_TRUE(image.lines[3].isToolbarDefinition);
-    EXPECT_EQ(image.lines[3].label, "Draw");
+    EXPECT_EQ(image.lines[3].label(), "Draw");
     EXPECT_FALSE(image.lines[4].isToolbarDefinition);
-    EXPECT_EQ(image.lines[4].label, "Line");
-    EXPECT_EQ(image.lines[5].label, "--");
+    EXPECT_EQ(image.lines[4].label(), "Line");
+    EXPECT_EQ(image.lines[5].label(), "--");
     EXPECT_EQ(image.lines[5].sectionKind, TB);
 }
 

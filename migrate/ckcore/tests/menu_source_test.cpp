@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/mnu_file.h"
 #include "migrate/ckcore/tests/test_support.h"
@@ -255,6 +257,25 @@ TEST(PopupMenus, FillListsMenusOneToSixteenAsATree) {
                            }));
 }
 
+// A last line ending in `+` is a macro continued to the end of the file: its item is listed and no syntax
+// error is reported (with and without a line end after the `+`).
+TEST(PopupMenus, LastLineEndingInPlusIsListedWithoutASyntaxError) {
+    for (const char* ending : {"", "\n", "\r\n"}) {
+        ::testing::internal::CaptureStderr();
+        Porter p(kTools, std::string("***POP1\n[T]\n[a]^C^C_line;+") + ending);
+        std::string diagnostics = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(diagnostics, "") << ending;
+        auto sink = RecordingSink::make();
+        ASSERT_EQ(p.to->Fill(sink.get()), platform::S_OK);
+        EXPECT_EQ(sink->calls, (std::vector<std::string>{
+                                   "SetRoot 2 " + (p.folder / "target.mnu"),
+                                   "AddItem 8 T 4",
+                                   "AddChild 8 12 a 8",
+                               }))
+            << ending;
+    }
+}
+
 TEST(PopupMenus, ComparerOrdersByPositionInTheFile) {
     Porter p(kTools, kTarget);
     ComPtr<IHalyardSortCompare> sort;
@@ -306,6 +327,94 @@ TEST(PopupMenus, FuzzFindingsAreSurvived) {
             if (isPopItem(*image, into)) target->addItems(*source, title, into, true, 0);
             into = image->indexOf(source->lines[title].lineId);
             if (isPopItem(*image, into)) target->remove(into);
+        }
+    }
+}
+
+// ---- Marks after changes --------------------------------------------------------------------------------
+
+/// Everything the parse gives a line, as text, one entry per line, and the image's section flags.
+std::vector<std::string> marksOf(const FileImage& image) {
+    std::vector<std::string> marks;
+    for (const auto& l : image.lines) {
+        marks.push_back(std::to_string(l.lineKind) + " " + std::to_string(l.sectionKind) + " " +
+                        std::to_string(l.depth) + " " + std::to_string(l.opensGroup) +
+                        std::to_string(l.significant) + std::to_string(l.isToolbarDefinition) + " " +
+                        std::string(l.label()));
+    }
+    marks.push_back("flags " + std::to_string(image.hasMenuGroup) + std::to_string(image.hasToolbarsSection) +
+                    " " + std::to_string(image.toolbarSectionLine));
+    return marks;
+}
+
+/// The marks a parse of the whole image gives.
+std::vector<std::string> wholeParseMarksOf(const FileImage& image) {
+    FileImage fresh;
+    fresh.assign(image.content());
+    std::ostringstream quiet;
+    FileStream::markLines(fresh, activeLeadBytes(), quiet);
+    return marksOf(fresh);
+}
+
+// A change parses again only the part of the file it touched; every line must still read as a parse of the
+// whole file reads it, also where the change alters how the lines after it read (a block comment the copied
+// lines open swallows the menus after them).
+TEST(PopupMenus, ChangedLinesAreMarkedAsAWholeParseMarksThem) {
+    const std::string tail = "***TOOLBARS\n**TB\nID_T [_Toolbar(\"T\", _Left, _Show, 0, 0, 1)]\n\n";
+    const std::string targets[] = {
+        "***MENUGROUP=M\n" + menus(1, 4) + "***POP2\n[->x]\n[y]\n[<-z]\n" + tail,
+        menus(1, 3) + "***COMMENT\nnot read\n" + menus(7, 8) + "[a]^C+\n+\n[b]\n***AUX1\n[c]\n" + tail,
+        testing::readFile(testing::fixturePath("full.mnu")),
+        testing::readFile(testing::fixturePath("unbalanced.mnu")),
+    };
+    const std::string sources[] = {
+        menus(1, 2),
+        "***POP1\n[T]\n[->a];| opens a comment\n[b]\n",
+        "***POP1\n[T]\n[a]^C^C_line+\n",
+    };
+    for (const auto& targetText : targets) {
+        for (const auto& sourceText : sources) {
+            auto image = std::make_shared<FileImage>();
+            image->assign(targetText);
+            std::ostringstream quiet;
+            FileStream::markLines(*image, activeLeadBytes(), quiet);
+            FileImage source;
+            source.assign(sourceText);
+            FileStream::markLines(source, activeLeadBytes(), quiet);
+            auto menusOf = [](const FileImage& i) { return popupMenus(i); };
+            ASSERT_FALSE(menusOf(source).empty());
+            std::size_t fromTitle = menusOf(source).front().title;
+            auto target = ComPtr<MenuSource>::adopt(MenuSource::create(image));
+            auto check = [&](const char* step) {
+                EXPECT_EQ(marksOf(*image), wholeParseMarksOf(*image)) << step << "\n" << image->content();
+            };
+            auto titleOf = [&](std::size_t k) {
+                auto all = menusOf(*image);
+                return k < all.size() ? all[k].title : FileImage::npos;
+            };
+            target->addMenu(source, fromTitle, 0);
+            check("add");
+            if (std::size_t t = titleOf(1); isPopItem(*image, t)) {
+                target->addItems(source, fromTitle, t, true, 0);
+                check("add into");
+            }
+            if (std::size_t t = titleOf(0), after = titleOf(2);
+                isPopItem(*image, t) && isPopItem(*image, after)) {
+                target->move(t, after);
+                check("move");
+            }
+            if (std::size_t t = titleOf(1); isPopItem(*image, t)) {
+                target->replaceFrom(source, fromTitle, t);
+                check("replace");
+            }
+            if (std::size_t t = titleOf(0); isPopItem(*image, t)) {
+                target->remove(t);
+                check("remove");
+            }
+            if (std::size_t t = titleOf(0); isPopItem(*image, t + 1)) {
+                target->remove(t + 1);
+                check("remove an item");
+            }
         }
     }
 }

@@ -1,0 +1,30 @@
+// The bytes of a file image: the file as read in one piece, and the text of lines written since.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Halyard {
+
+/// Append-only storage: text once placed never moves, so that line records can point into it for the
+/// store's lifetime. Images copied from one another share their store.
+class TextStore {
+  public:
+    /// Keeps `bytes` (`size` of them), the file as read; returns where they are.
+    const char* adoptFile(std::unique_ptr<char[]> bytes, std::size_t size);
+    /// A lasting copy of `text` in the added-text storage.
+    std::string_view add(std::string_view text);
+    /// A lasting copy of `a` followed by `b`.
+    std::string_view add(std::string_view a, std::string_view b);
+
+  private:
+    char* reserve(std::size_t size);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+}  // namespace Halyard

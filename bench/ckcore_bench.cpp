@@ -7,6 +7,7 @@
 // Usage: ckcore_bench [megabytes (default 50)] [runs (default 5)] [folder (default the temporary folder)]
 //        ckcore_bench --generate FILE [megabytes]   and   ckcore_bench --open-save FILE   (see main)
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor time this thread has used: on a busy machine the wall clock also counts other programs' turns.
+double cpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // Writes menu file text in CR LF lines until the file holds at least `bytes`.
@@ -104,6 +112,7 @@ platform::ComPtr<IHalyardEnvFile> openMenuFile(const std::string& path) {
 struct OpenSave {
     double seconds = -1;
     double openSeconds = -1;
+    double cpuSeconds = -1;
     long peakKilobytes = 0;
 };
 
@@ -116,9 +125,11 @@ OpenSave openAndSaveInChild(const std::string& path) {
         ::close(fds[0]);
         OpenSave result;
         auto t = Clock::now();
+        double cpu = cpuSeconds();
         auto file = openMenuFile(path);
         result.openSeconds = seconds(t);
         if (file && file->Save() == platform::S_OK) result.seconds = seconds(t);
+        result.cpuSeconds = cpuSeconds() - cpu;
         result.peakKilobytes = peakKilobytes();
         (void)!::write(fds[1], &result, sizeof result);
         ::_exit(0);
@@ -165,11 +176,17 @@ platform::ComPtr<IHalyardEnvSource> menusOf(IHalyardEnvFile* file) {
     return menus;
 }
 
+struct Timing {
+    std::vector<double> wallMs, cpuMs;
+};
+
 template <class F>
-double timed(F&& operation) {
+void timed(Timing& timing, F&& operation) {
     auto t = Clock::now();
-    if (operation() != platform::S_OK) return -1;
-    return seconds(t) * 1000;
+    double cpu = cpuSeconds();
+    bool ok = operation() == platform::S_OK;
+    timing.cpuMs.push_back(ok ? (cpuSeconds() - cpu) * 1000 : -1);
+    timing.wallMs.push_back(ok ? seconds(t) * 1000 : -1);
 }
 
 }  // namespace
@@ -197,7 +214,7 @@ int main(int argc, char** argv) {
     double mb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
 
     // The library's diagnostics would go to standard error; the generated file has none.
-    std::vector<double> openSave, open, copy, ratio, peak;
+    std::vector<double> openSave, open, cpu, copy, ratio, peak;
     for (int run = 0; run < runs; ++run) {
         std::string copyCommand = "cp '" + path + "' '" + dir + "/copy.mnu' && sync";
         auto t = Clock::now();
@@ -207,6 +224,7 @@ int main(int argc, char** argv) {
         if (result.seconds < 0) return 1;
         openSave.push_back(result.seconds);
         open.push_back(result.openSeconds);
+        cpu.push_back(result.cpuSeconds);
         peak.push_back(result.peakKilobytes / 1024.0);
         ratio.push_back(openSave.back() / copy.back());
     }
@@ -222,26 +240,31 @@ int main(int argc, char** argv) {
     if (!big || !from) return 1;
     auto bigMenus = menusOf(big.get());
     auto fromMenus = menusOf(from.get());
-    std::vector<double> add, remove, move;
+    Timing add, remove, move;
     for (int run = 0; run < runs; ++run) {
         auto titles = titlesOf(bigMenus.get());
         auto fromTitles = titlesOf(fromMenus.get());
         if (titles.size() < 10 || fromTitles.empty()) return 1;
-        remove.push_back(timed([&] { return bigMenus->Remove(titles[2]); }));
-        add.push_back(timed([&] { return bigMenus->AddInto(fromMenus.get(), fromTitles[0], 0, 0); }));
-        move.push_back(timed([&] { return bigMenus->Replace(bigMenus.get(), titles[0], titles[8]); }));
+        timed(remove, [&] { return bigMenus->Remove(titles[2]); });
+        timed(add, [&] { return bigMenus->AddInto(fromMenus.get(), fromTitles[0], 0, 0); });
+        timed(move, [&] { return bigMenus->Replace(bigMenus.get(), titles[0], titles[8]); });
     }
 
     std::filesystem::remove_all(dir);
     std::printf("menu file: %.1f MB (CR LF), %d runs (medians)\n", mb, runs);
     std::printf("open + save, own process:  %.3f s, %.1f MB/s\n", median(openSave), mb / median(openSave));
     std::printf("  of which open:           %.3f s\n", median(open));
+    std::printf("  processor time:          %.3f s (%.2f times cp+sync)\n", median(cpu),
+                median(cpu) / median(copy));
     std::printf("cp of the file + sync:     %.3f s, %.1f MB/s\n", median(copy), mb / median(copy));
     std::printf("(open + save) / (cp+sync): %.2f\n", median(ratio));
     std::printf("peak memory of that process: %.1f MB (%.2f times the file)\n", median(peak),
                 median(peak) / mb);
     std::printf("saved file %s the original\n", same ? "is byte for byte" : "DIFFERS FROM");
-    std::printf("Remove of a menu: %.2f ms, Add of a menu: %.2f ms, move of a menu: %.2f ms\n",
-                median(remove), median(add), median(move));
+    const std::pair<const char*, const Timing*> edits[] = {
+        {"Remove of a menu", &remove}, {"Add of a menu", &add}, {"move of a menu", &move}};
+    for (const auto& [name, timing] : edits)
+        std::printf("%-17s %7.2f ms (processor %.2f ms)\n", name, median(timing->wallMs),
+                    median(timing->cpuMs));
     return same ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Fuzz target: any bytes as a menu file, in three code pages. The file image must give back exactly the
-// bytes it read, the parser must survive them, and the pop-up menu and toolbar operations must work on
-// whatever the parser made of them.
+// bytes it read; the parser must survive them and deliver, reading the image a line at a time, the same
+// events and diagnostics as a plain reading of the same characters one by one; the pop-up menu and toolbar
+// operations must work on whatever the parser made of them, and after each one every line must carry the
+// marks a parse of the whole file gives it.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -8,7 +10,9 @@
 
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_outline.h"
+#include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/menu_source.h"
+#include "migrate/ckcore/tests/string_source.h"
 #include "migrate/ckcore/toolbar_source.h"
 
 namespace {
@@ -20,32 +24,100 @@ void check(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+using Halyard::testing::RecordedEvent;
+
+// The file stream of the library, keeping a copy of each event it marks lines with.
+class RecordingStream : public Halyard::FileStream {
+  public:
+    using FileStream::FileStream;
+    void acceptEvent(const Halyard::ParseEvent& event) override {
+        events.push_back(Halyard::testing::record(event));
+        FileStream::acceptEvent(event);
+    }
+    std::vector<RecordedEvent> events;
+};
+
+// The characters the parser reads from `input`: each line without its line end (LF or CR LF), then a
+// newline.
+std::string charactersOf(const std::string& input) {
+    std::string out;
+    std::size_t begin = 0;
+    while (begin < input.size()) {
+        std::size_t nl = input.find('\n', begin);
+        std::size_t end = nl == std::string::npos ? input.size() : nl;
+        std::size_t contentEnd =
+            nl != std::string::npos && end > begin && input[end - 1] == '\r' ? end - 1 : end;
+        out.append(input, begin, contentEnd - begin);
+        out += '\n';
+        begin = nl == std::string::npos ? input.size() : nl + 1;
+    }
+    return out;
+}
+
+// Everything a parse gives one line, and the image's section flags.
+std::vector<std::string> marksOf(const FileImage& image) {
+    std::vector<std::string> marks;
+    for (const auto& l : image.lines) {
+        marks.push_back(std::to_string(l.lineKind) + " " + std::to_string(l.sectionKind) + " " +
+                        std::to_string(l.depth) + " " + std::to_string(l.opensGroup) +
+                        std::to_string(l.significant) + std::to_string(l.isToolbarDefinition) + " " +
+                        std::string(l.label()));
+    }
+    marks.push_back(std::to_string(image.hasMenuGroup) + std::to_string(image.hasToolbarsSection) + " " +
+                    std::to_string(image.toolbarSectionLine));
+    return marks;
+}
+
+// The marks after a change are those a parse of the whole changed file gives.
+void checkMarks(const FileImage& image, const LeadBytes& lead) {
+    FileImage fresh;
+    fresh.assign(image.content());
+    std::ostringstream quiet;
+    Halyard::FileStream::markLines(fresh, lead, quiet);
+    check(marksOf(image) == marksOf(fresh));
+}
+
 // Copies the first menu into itself as a new menu and as a submenu of its title, then removes it again.
-void exerciseMenus(const std::shared_ptr<FileImage>& image) {
+void exerciseMenus(const std::shared_ptr<FileImage>& image, const LeadBytes& lead) {
     auto menus = Halyard::popupMenus(*image);
     if (menus.empty() || menus.front().title == FileImage::npos) return;
     auto source = std::make_shared<FileImage>(*image);
     auto target = platform::ComPtr<Halyard::MenuSource>::adopt(Halyard::MenuSource::create(image));
     std::size_t title = menus.front().title;
     target->addMenu(*source, title, 0);
+    checkMarks(*image, lead);
     std::size_t into = image->indexOf(source->lines[title].lineId);
-    if (Halyard::isPopItem(*image, into)) target->addItems(*source, title, into, true, 0);
+    if (Halyard::isPopItem(*image, into)) {
+        target->addItems(*source, title, into, true, 0);
+        checkMarks(*image, lead);
+    }
+    menus = Halyard::popupMenus(*image);
+    if (menus.size() > 1 && Halyard::isPopItem(*image, menus.front().title) &&
+        Halyard::isPopItem(*image, menus.back().title)) {
+        target->move(menus.front().title, menus.back().title);
+        checkMarks(*image, lead);
+    }
     into = image->indexOf(source->lines[title].lineId);
-    if (Halyard::isPopItem(*image, into)) target->remove(into);
+    if (Halyard::isPopItem(*image, into)) {
+        target->remove(into);
+        checkMarks(*image, lead);
+    }
 }
 
 // Copies the first toolbar into the file again and removes the copy (the lines with the new ids).
-void exerciseToolbars(const std::shared_ptr<FileImage>& image) {
+void exerciseToolbars(const std::shared_ptr<FileImage>& image, const LeadBytes& lead) {
     std::size_t definition = 0;
     while (definition < image->lines.size() && !image->lines[definition].isToolbarDefinition) ++definition;
     if (definition == image->lines.size()) return;
     auto source = std::make_shared<FileImage>(*image);
     auto target = platform::ComPtr<Halyard::ToolbarSource>::adopt(Halyard::ToolbarSource::create(image));
     check(!target->add(*source, definition, 0).failed());
+    checkMarks(*image, lead);
     const std::int32_t lastOldId = source->lines.back().lineId;
     for (std::size_t i = 0; i < image->lines.size(); ++i) {
         if (image->lines[i].isToolbarDefinition && image->lines[i].lineId > lastOldId) {
             check(!target->remove(i).failed());
+            checkMarks(*image, lead);
             break;
         }
     }
@@ -62,11 +134,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto image = std::make_shared<FileImage>();
     image->assign(input);
-    std::ostringstream diagnostics;
-    Halyard::FileStream::markLines(*image, lead, diagnostics);
     check(image->content() == input);
+
+    // The library's reading against a plain one: the same events and the same diagnostics.
+    std::ostringstream diagnostics, referenceDiagnostics;
+    RecordingStream stream(*image);
+    int result = Halyard::parseMenu(stream, lead, diagnostics);
+    Halyard::testing::StringSource reference(charactersOf(input));
+    int referenceResult = Halyard::parseMenu(reference, lead, referenceDiagnostics);
+    check(result == referenceResult);
+    check(stream.events == reference.events);
+    check(diagnostics.str() == referenceDiagnostics.str());
+
+    std::ostringstream quiet;
+    Halyard::FileStream::markLines(*image, lead, quiet);
     for (const auto& line : image->lines) check(line.depth >= 0 && line.depth <= static_cast<int>(size) + 2);
-    if (data[0] & 4) exerciseMenus(image);
-    if (data[0] & 8) exerciseToolbars(image);
+    if (data[0] & 4) exerciseMenus(image, lead);
+    if (data[0] & 8) exerciseToolbars(image, lead);
     return 0;
 }

@@ -91,8 +91,12 @@ MenuScanner::State MenuScanner::labelStateOf(State section) {
 MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
     : source_(source), lead_(leadBytes), diag_(diagnostics) {
     for (int c = 0; c < 256; ++c) {
-        plainLabelChar_[static_cast<std::size_t>(c)] =
-            c != ']' && c != '\n' && c != '\\' && lead_.trailCount(static_cast<unsigned char>(c)) == 0;
+        auto i = static_cast<std::size_t>(c);
+        trailCount_[i] = static_cast<std::uint8_t>(lead_.trailCount(static_cast<unsigned char>(c)));
+        plainLabelChar_[i] = c != ']' && c != '\n' && c != '\\' && trailCount_[i] == 0;
+        plainToolChar_[i] =
+            c != ',' && c != ')' && c != '(' && c != ']' && c != '"' && c != '\n' && trailCount_[i] == 0;
+        plainQuotedChar_[i] = c != '"' && c != '\n' && trailCount_[i] == 0;
     }
 }
 
@@ -155,6 +159,14 @@ void MenuScanner::appendLexemeRun(std::string_view run) {
         run = run.substr(0, room);
     }
     lexeme_.append(run);
+}
+
+void MenuScanner::takePlainRun(const std::array<bool, 256>& plain) {
+    std::string_view run = bulk();
+    std::size_t n = 0;
+    while (n < run.size() && plain[static_cast<unsigned char>(run[n])]) ++n;
+    appendLexemeRun(run.substr(0, n));
+    skipBulk(n);
 }
 
 void MenuScanner::appendLexeme(int c) {
@@ -446,7 +458,7 @@ int MenuScanner::beginLabel() {
 bool MenuScanner::readTrailBytes(int lead, std::string& out, bool imageLabel) {
     out += static_cast<char>(lead);
     bool doubleByte = lead_.kind() != LeadBytes::Kind::Utf8;
-    for (int i = lead_.trailCount(static_cast<unsigned char>(lead)); i > 0; --i) {
+    for (int i = trailCount(lead); i > 0; --i) {
         int t = get();
         if (doubleByte && (t == '\n' || t == kEnd)) {
             unget(t);
@@ -482,7 +494,7 @@ std::optional<int> MenuScanner::readLabelText(std::string& out, bool tabEscape, 
             unget(c);
             return std::nullopt;
         }
-        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+        if (trailCount(c) > 0) {
             ch.clear();
             if (!readTrailBytes(c, ch, imageLabel)) {
                 endLabelState();
@@ -559,7 +571,7 @@ int MenuScanner::popMarker(TokenValue& v) {
         case '!':
         case '/': {
             int d = get();
-            if (d != kEnd && d != '\n' && d != ']' && lead_.trailCount(static_cast<unsigned char>(d)) == 0) {
+            if (d != kEnd && d != '\n' && d != ']' && trailCount(d) == 0) {
                 char ch = static_cast<char>(d);
                 v = store(std::string_view(&ch, 1), d);
                 return c == '!' ? tok::ItemMark : tok::ItemMnemonic;
@@ -757,6 +769,7 @@ int MenuScanner::quotedToolField(TokenValue& v) {
     beginLexeme();
     std::string ch;
     for (;;) {
+        takePlainRun(plainQuotedChar_);
         int c = get();
         if (c == '\n' || c == kEnd) {
             unget(c);
@@ -779,7 +792,7 @@ int MenuScanner::quotedToolField(TokenValue& v) {
             continue;
         }
         ch.clear();
-        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+        if (trailCount(c) > 0) {
             if (!readTrailBytes(c, ch, false)) return tok::ScanError;
         } else {
             ch = static_cast<char>(c);
@@ -793,12 +806,13 @@ int MenuScanner::toolbarWord(int c, TokenValue& v) {
     std::string ch;
     while (c != ',' && c != ')' && c != '(' && c != ']' && c != '\n' && c != kEnd) {
         ch.clear();
-        if (lead_.trailCount(static_cast<unsigned char>(c)) > 0) {
+        if (trailCount(c) > 0) {
             if (!readTrailBytes(c, ch, false)) return tok::ScanError;
         } else {
             ch = static_cast<char>(c);
         }
         for (char b : ch) appendLexeme(static_cast<unsigned char>(b));
+        takePlainRun(plainToolChar_);
         c = get();
     }
     std::string_view word = trimRight(lexeme_);

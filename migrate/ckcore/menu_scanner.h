@@ -92,6 +92,10 @@ class MenuScanner {
     }
     /// Takes `n` characters of bulk() that hold no newline.
     void skipBulk(std::size_t n) { next_ += n; }
+    /// Number of trail bytes of the character that begins with `c`.
+    int trailCount(int c) const { return trailCount_[static_cast<unsigned char>(c)]; }
+    /// Appends the leading characters of bulk() for which `plain` holds to the lexeme.
+    void takePlainRun(const std::array<bool, 256>& plain);
     /// Appends `run` (no newline in it) to the lexeme by the rule of appendLexeme for each character.
     void appendLexemeRun(std::string_view run);
     void unget(int c);
@@ -153,7 +157,10 @@ class MenuScanner {
     const char* next_ = nullptr;  // the rest of the source's current piece
     const char* end_ = nullptr;
     bool sourceEnded_ = false;
-    std::array<bool, 256> plainLabelChar_{};  // label text that needs no closer look, one byte at a time
+    std::array<std::uint8_t, 256> trailCount_{};  // LeadBytes::trailCount of each byte
+    std::array<bool, 256> plainLabelChar_{};      // label text that needs no closer look, one byte at a time
+    std::array<bool, 256> plainToolChar_{};       // the same for toolbar words
+    std::array<bool, 256> plainQuotedChar_{};     // and for quoted toolbar fields
 
     std::array<int, kPushBackBufferSize> pushBack_{};
     std::size_t pushBackCount_ = 0;

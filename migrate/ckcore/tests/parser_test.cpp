@@ -3,8 +3,10 @@
 
 #include <sstream>
 
+#include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/tests/string_source.h"
+#include "migrate/ckcore/tests/test_support.h"
 
 namespace Halyard {
 namespace {
@@ -172,6 +174,49 @@ TEST(Parser, OneHugeLine) {
     auto p = parse("***POP1\n[" + std::string(1 << 20, 'w') + "]\n[ok]\n");
     EXPECT_EQ(kinds(p.events), "1:260 3:283");
     EXPECT_EQ(p.diagnostics, "2: Maximum buffer size reached.\n2: Syntax error\n2: \nSyntax Error Line: 2\n");
+}
+
+// The file image hands the scanner a line at a time and the scanner takes plain text in bulk; the events
+// and diagnostics are those of reading the same characters one by one.
+class RecordingStream : public FileStream {
+  public:
+    using FileStream::FileStream;
+    void acceptEvent(const ParseEvent& event) override {
+        events.push_back(testing::record(event));
+        FileStream::acceptEvent(event);
+    }
+    std::vector<RecordedEvent> events;
+};
+
+TEST(Parser, ReadingALineAtATimeGivesTheEventsOfReadingCharacterByCharacter) {
+    const std::string longLabel(3000, 'x');
+    const std::pair<std::string, LeadBytes::Kind> cases[] = {
+        {testing::readFile(testing::fixturePath("full.mnu")), LeadBytes::Kind::Utf8},
+        {testing::readFile(testing::fixturePath("errors.mnu")), LeadBytes::Kind::Utf8},
+        {testing::readFile(testing::fixturePath("crlf.mnu")), LeadBytes::Kind::Utf8},
+        {testing::readFile(testing::fixturePath("dbcs.mnu")), LeadBytes::Kind::ShiftJis},
+        {"***POP1\r\n[T]\r\n[" + longLabel + "]\r\n[a]" + longLabel + "+\r\n" + longLabel + "\r\nID_" +
+             longLabel + " [b]\r\n***TOOLBARS\r\nID_T [_Toolbar(\"" + longLabel + "\", _Left)]\r\n",
+         LeadBytes::Kind::Utf8},
+    };
+    for (const auto& [text, lead] : cases) {
+        ASSERT_FALSE(text.empty());
+        FileImage image;
+        image.assign(text);
+        RecordingStream stream(image);
+        std::ostringstream diagnostics;
+        int result = parseMenu(stream, LeadBytes(lead), diagnostics);
+        std::string characters;
+        for (const auto& line : image.lines) characters += std::string(line.content()) + "\n";
+        StringSource reference(characters);
+        std::ostringstream referenceDiagnostics;
+        EXPECT_EQ(result, parseMenu(reference, LeadBytes(lead), referenceDiagnostics));
+        EXPECT_EQ(diagnostics.str(), referenceDiagnostics.str());
+        ASSERT_EQ(stream.events.size(), reference.events.size());
+        for (std::size_t i = 0; i < stream.events.size(); ++i)
+            EXPECT_TRUE(stream.events[i] == reference.events[i])
+                << "event " << i << " line " << reference.events[i].line;
+    }
 }
 
 }  // namespace

@@ -238,7 +238,11 @@ class VxDbLayerStateManager {
     virtual Vexa::ErrorStatus saveLayerState(const char* name, LayerStateMask mask) = 0;
     /// Sets the properties the state recorded on the layers it names that still exist. eKeyNotFound.
     virtual Vexa::ErrorStatus restoreLayerState(const char* name) = 0;
+    /// eKeyNotFound when there is no such state.
     virtual Vexa::ErrorStatus deleteLayerState(const char* name) = 0;
+    /// Gives the state `oldName` the name `newName`, keeping what it recorded. eKeyNotFound when there is no
+    /// state `oldName`, eDuplicateKey when another state has `newName`, the symbol name errors for a bad one.
+    virtual Vexa::ErrorStatus renameLayerState(const char* oldName, const char* newName) = 0;
 
   protected:
     virtual ~VxDbLayerStateManager();

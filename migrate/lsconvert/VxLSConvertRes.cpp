@@ -35,7 +35,6 @@ extern "C" __attribute__((visibility("default"))) const VxResString VxResourceSt
      u"\nConversion stopped: \"%s\" is not a valid layer state name. States converted before it are kept; "
      u"the layers are put back as they were.\n"},
     {1023, u"\nConverted layer manager state \"%s\"."},
-    {1024,
-     u"\nThe layer manager state \"%s\" could not be removed from every layer; some layers still hold it.\n"},
+    {1024, u"\nThe layer manager state \"%s\" could not be removed from the layers; they still hold it.\n"},
     {0, nullptr},
 };

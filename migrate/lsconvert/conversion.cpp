@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "migrate/hostapi/vxed.h"
+#include "migrate/lsconvert/layer_lists.h"
 #include "migrate/lsconvert/layer_pass.h"
 #include "migrate/lsconvert/layer_util.h"
 #include "migrate/lsconvert/messages.h"
@@ -32,18 +33,23 @@ std::string freeTempName(VxDbLayerStateManager* manager) {
     return {};
 }
 
-/// One conversion run: the lists, the temporary state, and the way out.
+/// One conversion run: the lists, the working copy of the layers' lists, the temporary state, and the way
+/// out. States are numbered from 1 in the order of the source list.
 class Run {
   public:
-    Run() : db_(vxdbHostApplicationServices() ? vxdbHostApplicationServices()->workingDatabase() : nullptr) {}
+    explicit Run(bool lmanIsSource)
+        : db_(vxdbHostApplicationServices() ? vxdbHostApplicationServices()->workingDatabase() : nullptr),
+          lmanIsSource_(lmanIsSource) {}
 
-    /// Builds the lists; false (with `emptyMessage` printed) when the source list is empty.
-    bool start(bool lmanIsSource) {
+    /// Reads the layers and builds the lists; false (with the message printed) when the source list is empty
+    /// or the temporary state cannot be saved.
+    bool start() {
         if (!db_) return false;
-        lman_ = LmanStateList::build(db_);
+        lists_ = LayerLists::read(db_);
+        lman_ = LmanStateList::build(lists_);
         host_ = HostStateList::build(db_);
-        if (lmanIsSource ? lman_.empty() : host_.names.empty()) {
-            printMessage(lmanIsSource ? kMsgNoLmanStates : kMsgNoHostStates);
+        if (sources().empty()) {
+            printMessage(lmanIsSource_ ? kMsgNoLmanStates : kMsgNoHostStates);
             return false;
         }
         Vexa::ErrorStatus es = Vexa::eNoDatabase;
@@ -60,15 +66,37 @@ class Run {
         return true;
     }
 
-    /// Stops the loop: prints the message with the state name and puts the layers back.
-    bool fail(unsigned messageId, const std::string& name) {
-        printMessage(messageId, name.c_str());
+    /// The names converted, in order: state n is sources()[n - 1].
+    const std::vector<std::string>& sources() const { return lmanIsSource_ ? lman_.names() : host_.names; }
+
+    /// Stops the loop: what states up to `keptThrough` did is written back, the message (with the state
+    /// name) is printed and the layers are put back.
+    bool fail(unsigned messageId, const std::string& name, StateIndex keptThrough) {
+        lists_.takeBackFrom(keptThrough + 1);
+        const StateIndex refused = writeBack(keptThrough);
+        if (refused != kAsRead && !lmanIsSource_) {
+            printMessage(kMsgWriteFailed, sources()[refused - 1].c_str());
+        } else {
+            printMessage(messageId, name.c_str());
+        }
         putLayersBack(311, 312);
         return false;
     }
 
-    /// The loop ran through: puts the layers back; true when that worked.
-    bool finish() { return putLayersBack(321, 322); }
+    /// The loop ran through: writes the layers' lists back and puts the layers back; true when that worked.
+    bool finish() {
+        const auto last = static_cast<StateIndex>(sources().size());
+        const StateIndex refused = writeBack(last);
+        if (refused != kAsRead && !lmanIsSource_) {
+            printMessage(kMsgWriteFailed, sources()[refused - 1].c_str());
+            putLayersBack(311, 312);
+            return false;
+        }
+        return putLayersBack(321, 322) && !refusedList_;
+    }
+
+    /// Notes that the source of `state` is to be deleted once its conversion is written.
+    void deleteSourceLater(StateIndex state) { deletions_.push_back(state); }
 
     /// The overwrite (or delete) question for one state under `mode`; updates `mode` on All and None.
     /// Returns 1 to go on (`yes` set when the user said yes), 0 to skip, -1 to stop.
@@ -95,10 +123,31 @@ class Run {
     }
 
     VxDbDatabase* db() { return db_; }
+    LayerLists& lists() { return lists_; }
     const LmanStateList& lman() const { return lman_; }
     HostStateList& host() { return host_; }
 
   private:
+    /// Writes the lists back as they stood after state `last`; a state the host refuses is taken back with
+    /// every later one. Then the sources are dealt with: host states converted into the layers are deleted
+    /// when asked to, and a layer manager state whose removal was taken back is reported. Returns the state
+    /// refused, or kAsRead.
+    StateIndex writeBack(StateIndex last) {
+        bool refusedList = false;
+        const StateIndex refused = lists_.writeBack(db_, last, &refusedList);
+        refusedList_ = refusedList_ || refusedList;
+        if (refused != kAsRead) lists_.takeBackFrom(refused);
+        for (StateIndex state : deletions_) {
+            const std::string& name = sources()[state - 1];
+            if (lmanIsSource_ && refused != kAsRead && state >= refused)
+                printMessage(kMsgLeftOnLayers, name.c_str());
+            else if (!lmanIsSource_ && (refused == kAsRead || state < refused) && state <= last)
+                host_.manager->deleteLayerState(name.c_str());
+        }
+        deletions_.clear();
+        return refused;
+    }
+
     /// Restores and deletes the temporary state. A refusal is shown, so that the user knows the layers
     /// may not be as they were.
     bool putLayersBack(int restorePlace, int deletePlace) {
@@ -110,9 +159,49 @@ class Run {
     }
 
     VxDbDatabase* db_;
+    bool lmanIsSource_;
+    LayerLists lists_;
     LmanStateList lman_;
     HostStateList host_;
+    std::vector<StateIndex> deletions_;  // states whose sources go once written, in order
+    bool refusedList_ = false;           // a layer kept a list the command could not take back
 };
+
+/// Replaces the host state `name` by one saved from the layers. The old state is set aside under a free
+/// temporary name until the new one is saved, and comes back when it cannot be. False with the alert shown
+/// and `messageId` set (1006 or 1007) when the host refuses.
+bool replaceHostState(VxDbLayerStateManager* manager, const std::string& name, bool exists,
+                      unsigned* messageId) {
+    std::string aside;
+    if (exists) {
+        aside = freeTempName(manager);
+        Vexa::ErrorStatus es =
+            aside.empty() ? Vexa::eDuplicateKey : manager->renameLayerState(name.c_str(), aside.c_str());
+        if (es != Vexa::eOk) {
+            alertHostError(331, es);
+            *messageId = kMsgRemoveFailed;
+            return false;
+        }
+    }
+    if (Vexa::ErrorStatus es = manager->saveLayerState(name.c_str(), kStateMask); es != Vexa::eOk) {
+        alertHostError(332, es);
+        if (exists && (es = manager->renameLayerState(aside.c_str(), name.c_str())) != Vexa::eOk)
+            alertHostError(333, es);
+        *messageId = kMsgWriteFailed;
+        return false;
+    }
+    if (!exists) return true;
+    if (Vexa::ErrorStatus es = manager->deleteLayerState(aside.c_str()); es != Vexa::eOk) {
+        // The old state cannot go: the new one makes way for it again.
+        alertHostError(331, es);
+        manager->deleteLayerState(name.c_str());
+        if ((es = manager->renameLayerState(aside.c_str(), name.c_str())) != Vexa::eOk)
+            alertHostError(333, es);
+        *messageId = kMsgRemoveFailed;
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -131,71 +220,69 @@ int askPerState(unsigned questionId, const char* kindWord, const std::string& na
 }
 
 bool convertLmanToHost(int type, int kind) {
-    Run run;
-    if (!run.start(true)) return false;
+    Run run(true);
+    if (!run.start()) return false;
     VxDbLayerStateManager* manager = run.host().manager;
+    StateIndex state = kAsRead;
     for (const std::string& name : run.lman().names()) {
+        ++state;
         const bool exists = manager->hasLayerState(name.c_str());
         bool yes = false;
         if (exists) {
             int go = Run::decide(kind, kMsgOverwriteQuestion, "Vexa", name, &yes);
-            if (go < 0) return run.fail(kMsgCancelled, name);
+            if (go < 0) return run.fail(kMsgCancelled, name, state - 1);
             if (go == 0) continue;
         }
         if (VxDbSymbolUtilities::servicesPtr()->validateSymbolName(name.c_str(), false) != Vexa::eOk)
-            return run.fail(kMsgBadName, name);
-        if (!forEveryLayer(run.db(), run.lman(), LayerPass::Apply, name))
-            return run.fail(kMsgApplyFailed, name);
-        if (exists && (kind == kAlways || yes)) {
-            if (Vexa::ErrorStatus es = manager->deleteLayerState(name.c_str()); es != Vexa::eOk) {
-                alertHostError(331, es);
-                return run.fail(kMsgRemoveFailed, name);
-            }
-        }
-        if (Vexa::ErrorStatus es = manager->saveLayerState(name.c_str(), kStateMask); es != Vexa::eOk) {
-            alertHostError(332, es);
-            return run.fail(kMsgWriteFailed, name);
-        }
+            return run.fail(kMsgBadName, name, state - 1);
+        if (!forEveryLayer(run.db(), run.lists(), run.lman(), LayerPass::Apply, name, state))
+            return run.fail(kMsgApplyFailed, name, state - 1);
+        unsigned refusal = 0;
+        if (!replaceHostState(manager, name, exists && (kind == kAlways || yes), &refusal))
+            return run.fail(refusal, name, state - 1);
         printMessage(kMsgConverted, name.c_str());
         bool deleteYes = false;
         int go = Run::decide(type, kMsgDeleteQuestion, "LMAN", name, &deleteYes);
-        if (go < 0) return run.fail(kMsgCancelled, name);
-        if (go > 0 && !forEveryLayer(run.db(), run.lman(), LayerPass::Delete, name))
+        if (go < 0) return run.fail(kMsgCancelled, name, state);
+        if (go == 0) continue;
+        if (forEveryLayer(run.db(), run.lists(), run.lman(), LayerPass::Delete, name, state)) {
+            run.deleteSourceLater(state);
+        } else {
+            // A layer could not be opened: the state stays on every layer.
+            run.lists().takeBack(state);
             printMessage(kMsgLeftOnLayers, name.c_str());
+        }
     }
     return run.finish();
 }
 
 bool convertHostToLman(int type, int kind) {
-    Run run;
-    if (!run.start(false)) return false;
+    Run run(false);
+    if (!run.start()) return false;
     VxDbLayerStateManager* manager = run.host().manager;
+    StateIndex state = kAsRead;
     for (const std::string& name : run.host().names) {
+        ++state;
         const bool exists = run.lman().contains(name);
         bool yes = false;
         if (exists) {
             int go = Run::decide(kind, kMsgOverwriteQuestion, "LMAN", name, &yes);
-            if (go < 0) return run.fail(kMsgCancelled, name);
+            if (go < 0) return run.fail(kMsgCancelled, name, state - 1);
             if (go == 0) continue;
         }
         if (Vexa::ErrorStatus es = manager->restoreLayerState(name.c_str()); es != Vexa::eOk) {
             alertHostError(341, es);
-            return run.fail(kMsgApplyFailed, name);
+            return run.fail(kMsgApplyFailed, name, state - 1);
         }
         if (exists && (kind == kAlways || yes) &&
-            !forEveryLayer(run.db(), run.lman(), LayerPass::Delete, name))
-            return run.fail(kMsgRemoveFailed, name);
-        if (!forEveryLayer(run.db(), run.lman(), LayerPass::Save, name)) {
-            // Layers before the one that failed hold the new entry: take it back so no state is half written.
-            bool retracted = forEveryLayer(run.db(), run.lman(), LayerPass::Retract, name);
-            run.fail(kMsgWriteFailed, name);
-            if (!retracted) printMessage(kMsgLeftOnLayers, name.c_str());
-            return false;
-        }
+            !forEveryLayer(run.db(), run.lists(), run.lman(), LayerPass::Delete, name, state))
+            return run.fail(kMsgRemoveFailed, name, state - 1);
+        if (!forEveryLayer(run.db(), run.lists(), run.lman(), LayerPass::Save, name, state))
+            return run.fail(kMsgWriteFailed, name, state - 1);
         bool deleteYes = false;
         int go = Run::decide(type, kMsgDeleteQuestion, "Vexa", name, &deleteYes);
-        if (go < 0) return run.fail(kMsgCancelled, name);
-        if (go > 0) manager->deleteLayerState(name.c_str());
+        if (go < 0) return run.fail(kMsgCancelled, name, state);
+        if (go > 0) run.deleteSourceLater(state);
     }
     return run.finish();
 }

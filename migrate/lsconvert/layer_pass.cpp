@@ -10,7 +10,7 @@
 namespace lsconvert {
 namespace {
 
-/// Appends items to a list, printing the item's message when one cannot be made.
+/// Appends items to a chain, printing the item's message when one cannot be made.
 class ListWriter {
   public:
     explicit ListWriter(VxResBuf*& head) : tail_(&head) {
@@ -52,18 +52,20 @@ class ListWriter {
     VxResBuf** tail_;
 };
 
-/// Writes the layer's current properties as an entry of state `name` at the end of its list.
-bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, const std::string& name) {
-    if (!list) {
+/// Makes the items of an entry of the layer's current properties for the state `upper` (the upper-cased
+/// name) in `run`, led by a new 1001 head when the layer has no list yet. False, with the message of the
+/// item that could not be made printed, when one could not.
+bool writeEntry(VxDbDatabase* db, VxDbLayerTableRecord* layer, bool newList, VxResBuf*& run,
+                const std::string& upper) {
+    if (newList) {
         vxdbRegApp(kLmanApp);
-        list = vxutNewRb(VXDXF_XDAPPNAME);
-        if (!list || !(list->resval.rstring = strdup(kLmanApp))) {
+        run = vxutNewRb(VXDXF_XDAPPNAME);
+        if (!run || !(run->resval.rstring = strdup(kLmanApp))) {
             vxutPrintf("%s", "\nUnable to save opening layer state name.");
             return false;
         }
     }
-    ListWriter out(list);
-    const std::string upper = upperName(name);
+    ListWriter out(run);
     if (!out.text(VXDXF_XDSTRING, ("{" + upper).c_str(), "\nUnable to save opening layer state name."))
         return false;
 
@@ -108,91 +110,69 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, VxResBuf*& list, co
     return out.text(VXDXF_XDSTRING, (upper + "}").c_str(), "\nUnable to save closing layer state name.");
 }
 
-bool isText(const VxResBuf* rb) {
-    return rb->restype == VXDXF_XDSTRING && rb->resval.rstring;
-}
-bool isOpening(const VxResBuf* rb, const std::string& name) {
-    return isText(rb) && rb->resval.rstring[0] == '{' && sameName(rb->resval.rstring + 1, name);
-}
-bool isClosing(const VxResBuf* rb, const std::string& closing) {
-    return isText(rb) && sameName(rb->resval.rstring, closing);
+/// What every layer's step of one pass needs of the state.
+struct StateNames {
+    std::string name;
+    std::string upper;  // the name upper-cased, as the writer stores it
+    std::uint32_t key;  // the name's key in the working copy
+    StateIndex state;   // the state's number in this command
+};
+
+/// Appends an entry of the layer's current properties to its list: made as host items (so that an item the
+/// host cannot make is reported as that item), then taken into the working copy.
+bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, LayerLists& lists, LayerList& list,
+              const StateNames& s) {
+    VxResBuf* run = nullptr;
+    bool ok = writeEntry(db, layer, list.empty(), run, s.upper);
+    if (ok) lists.append(list, run, s.state);
+    vxutRelRb(run);
+    return ok;
 }
 
-/// Replaces the layer's "ZEP" data by the bare 1001 item (the host then drops it) and releases `list`.
-bool removeWholeData(VxDbLayerTableRecord* layer, VxResBuf*& list) {
-    VxResBuf* head = vxutNewRb(VXDXF_XDAPPNAME);
-    if (!head || !(head->resval.rstring = strdup(kLmanApp))) {
-        vxutRelRb(head);
-        return false;
+bool isClosing(const LayerLists& lists, const Item& item, std::uint32_t key) {
+    return item.code == VXDXF_XDSTRING && lists.texts().closingKey(item.value) == key;
+}
+
+/// Removes the state's entries: every run from an opening of the name through the first closing after it;
+/// an opening without a closing stays. The whole "ZEP" data goes when the drawing had no layer manager
+/// states, when the name begins with "*", or when it is the only state.
+void deleteStep(LayerList& list, const LmanStateList& lman, const StateNames& s) {
+    if (list.empty()) return;
+    if (lman.empty() || s.name.starts_with("*") || (lman.contains(s.name) && lman.size() == 1)) {
+        for (std::size_t i = 0; i < list.items.size(); ++i) list.kill(i, s.state);
+        return;
     }
-    bool accepted = layer->setXData(head) == Vexa::eOk;
-    vxutRelRb(head);
-    vxutRelRb(list);
-    list = nullptr;
-    return accepted;
-}
-
-/// Unlinks every run from an opening of `name` through its closing; an opening without a closing stays.
-void removeRuns(VxResBuf*& list, const std::string& name) {
-    const std::string closing = name + "}";
-    for (VxResBuf** link = &list; *link;) {
-        VxResBuf* open = *link;
-        if (!isOpening(open, name)) {
-            link = &open->rbnext;
-            continue;
-        }
-        VxResBuf* close = open->rbnext;
-        while (close && !isClosing(close, closing)) close = close->rbnext;
-        if (!close) {  // an opening without a closing stays
-            link = &open->rbnext;
-            continue;
-        }
-        *link = close->rbnext;
-        close->rbnext = nullptr;
-        vxutRelRb(open);
+    for (std::size_t from = 0;;) {
+        const std::size_t open = list.firstOpening(s.key, from);
+        const std::size_t close = open == LayerList::npos ? open : list.firstClosingAfter(s.key, open);
+        if (close == LayerList::npos) return;  // no closing further on, for this opening or any later one
+        for (std::size_t i = open; i <= close; ++i) list.kill(i, s.state);
+        from = close + 1;
     }
-}
-
-/// Removes the state's entries. The whole "ZEP" data goes when the drawing had no layer manager states,
-/// when the name begins with "*", or when it is the only state; `list` is null afterwards.
-bool deleteStep(VxDbLayerTableRecord* layer, VxResBuf*& list, const LmanStateList& lman,
-                const std::string& name) {
-    if (!list) return true;
-    if (lman.empty() || name.starts_with("*") || (lman.contains(name) && lman.size() == 1))
-        return removeWholeData(layer, list);
-    removeRuns(list, name);
-    return true;
-}
-
-/// Takes back the entries of a state that a Save pass wrote; a list left with only its head goes whole.
-bool retractStep(VxDbLayerTableRecord* layer, VxResBuf*& list, const std::string& name) {
-    if (!list) return true;
-    removeRuns(list, name);
-    return list->rbnext ? true : removeWholeData(layer, list);
 }
 
 /// Sets the layer's properties from the first entry of the state; always succeeds.
-void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* list, const LmanStateList& lman,
-               const std::string& name) {
-    if (!list || lman.empty() || !lman.contains(name)) return;
-    const VxResBuf* rb = list;
-    while (rb && !isOpening(rb, name)) rb = rb->rbnext;
-    if (!rb) return;
-    const std::string closing = name + "}";
+void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const LayerLists& lists, const LayerList& list,
+               const LmanStateList& lman, const StateNames& s) {
+    if (list.empty() || lman.empty() || !lman.contains(s.name)) return;
+    const std::size_t open = list.firstOpening(s.key);
+    if (open == LayerList::npos) return;
     int position = 0;
-    for (rb = rb->rbnext; rb && !isClosing(rb, closing); rb = rb->rbnext) {
-        const short code = rb->restype;
+    for (std::size_t i = open + 1; i < list.items.size(); ++i) {
+        const Item& item = list.items[i];
+        if (!item.live()) continue;
+        if (isClosing(lists, item, s.key)) break;
+        const auto value = static_cast<std::int32_t>(item.value);
         switch (position) {
             case 0:
-                if (code == VXDXF_XDINT16) {
-                    layer->setIsFrozen(rb->resval.rint & 1);
-                    layer->setVPDFLT(rb->resval.rint & 2);
-                    layer->setIsLocked(rb->resval.rint & 4);
+                if (item.code == VXDXF_XDINT16) {
+                    layer->setIsFrozen(value & 1);
+                    layer->setVPDFLT(value & 2);
+                    layer->setIsLocked(value & 4);
                 }
                 break;
             case 1:
-                if (code == VXDXF_XDINT16) {
-                    int value = rb->resval.rint;
+                if (item.code == VXDXF_XDINT16) {
                     layer->setIsOff(value < 0);
                     short index = static_cast<short>(value < 0 ? -value : value);
                     layer->setColorIndex(index);
@@ -200,28 +180,31 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* li
                 }
                 break;
             case 2:
-                if (isText(rb)) {
+                if (item.code == VXDXF_XDSTRING) {
                     VxDbLinetypeTable* linetypes = nullptr;
                     if (Vexa::ErrorStatus es = db->getLinetypeTable(linetypes, VxDb::kForRead);
                         es != Vexa::eOk)
                         internalError(211, es);
                     VxDbObjectId id;
-                    if (linetypes->getAt(rb->resval.rstring, id) == Vexa::eOk) layer->setLinetypeObjectId(id);
+                    if (linetypes->getAt(std::string(lists.texts().text(item.value)).c_str(), id) ==
+                        Vexa::eOk)
+                        layer->setLinetypeObjectId(id);
                     if (Vexa::ErrorStatus es = linetypes->close(); es != Vexa::eOk) internalError(212, es);
                 }
                 break;
             case 3:
                 // The optional current-layer and frozen-in-viewport items come before the lineweight.
-                if (code != VXDXF_XDINT32) continue;
-                layer->setLineWeight(static_cast<VxDb::LineWeight>(rb->resval.rlong));
+                if (item.code != VXDXF_XDINT32) continue;
+                layer->setLineWeight(static_cast<VxDb::LineWeight>(value));
                 break;
             case 4:
-                if (code == VXDXF_XDINT32) layer->setIsPlottable(rb->resval.rlong == 1);
+                if (item.code == VXDXF_XDINT32) layer->setIsPlottable(value == 1);
                 break;
             case 5:
-                if (code == VXDXF_XDHANDLE && rb->resval.rstring) {
+                if (item.code == VXDXF_XDHANDLE) {
                     VxDbObjectId id;
-                    if (db->getVxDbObjectId(id, false, VxDbHandle(rb->resval.rstring)) == Vexa::eOk)
+                    const std::string handle(lists.texts().text(item.value));
+                    if (db->getVxDbObjectId(id, false, VxDbHandle(handle.c_str())) == Vexa::eOk)
                         layer->setPlotStyleName(id);
                 }
                 break;
@@ -234,7 +217,10 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const VxResBuf* li
 
 }  // namespace
 
-bool forEveryLayer(VxDbDatabase* db, const LmanStateList& lman, LayerPass pass, const std::string& name) {
+bool forEveryLayer(VxDbDatabase* db, LayerLists& lists, const LmanStateList& lman, LayerPass pass,
+                   const std::string& name, StateIndex state) {
+    const std::string upper = upperName(name);
+    const StateNames s{name, upper, lists.texts().nameKey(name), state};
     VxDbLayerTable* table = nullptr;
     if (Vexa::ErrorStatus es = db->getLayerTable(table, VxDb::kForRead); es != Vexa::eOk)
         internalError(221, es);
@@ -247,24 +233,19 @@ bool forEveryLayer(VxDbDatabase* db, const LmanStateList& lman, LayerPass pass, 
             ok = false;
             break;
         }
-        VxResBuf* list = layer->xData(kLmanApp);
+        LayerList& list = lists.listOf(layer);
         switch (pass) {
             case LayerPass::Save:
-                ok = saveStep(db, layer, list, name);
+                ok = saveStep(db, layer, lists, list, s);
                 break;
             case LayerPass::Delete:
-                ok = deleteStep(layer, list, lman, name);
+                deleteStep(list, lman, s);
                 break;
             case LayerPass::Apply:
-                applyStep(db, layer, list, lman, name);
-                break;
-            case LayerPass::Retract:
-                ok = retractStep(layer, list, name);
+                applyStep(db, layer, lists, list, lman, s);
                 break;
         }
-        if (ok && pass != LayerPass::Apply && list) ok = layer->setXData(list) == Vexa::eOk;
         if (Vexa::ErrorStatus es = layer->close(); es != Vexa::eOk) internalError(223, es);
-        vxutRelRb(list);
     }
     delete it;
     if (Vexa::ErrorStatus es = table->close(); es != Vexa::eOk) internalError(224, es);

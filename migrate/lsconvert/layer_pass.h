@@ -5,19 +5,20 @@
 #include <string>
 
 #include "migrate/hostapi/vxdb.h"
+#include "migrate/lsconvert/layer_lists.h"
 #include "migrate/lsconvert/state_lists.h"
 
 namespace lsconvert {
 
-/// Save writes an entry from the layer's properties, Delete removes the state's entries (or the whole
-/// "ZEP" data, see deleteStep), Apply sets the layer's properties from the entry. Retract removes every
-/// complete entry of the state whatever the list holds: it takes back a Save pass that stopped part way.
-enum class LayerPass { Save, Delete, Apply, Retract };
+/// Save appends an entry from the layer's properties, Delete removes the state's entries (or the whole
+/// "ZEP" data, see deleteStep), Apply sets the layer's properties from the entry.
+enum class LayerPass { Save, Delete, Apply };
 
-/// Runs one step on every layer that is not erased, in table order, each opened for write. Saved and
-/// delete-edited lists are written back as the layer's "ZEP" extended data. Stops at the first layer whose
-/// open or step fails (later layers stay untouched) and returns false; true when every layer was handled.
-/// `lman` is the list built at the start of the command.
-bool forEveryLayer(VxDbDatabase* db, const LmanStateList& lman, LayerPass pass, const std::string& name);
+/// Runs one step of state number `state` on every layer that is not erased, in table order, each opened for
+/// write. Save and Delete change the working copy `lists` only (it is written back at the end of the
+/// command). Stops at the first layer whose open or step fails (later layers stay untouched) and returns
+/// false; true when every layer was handled. `lman` is the list built at the start of the command.
+bool forEveryLayer(VxDbDatabase* db, LayerLists& lists, const LmanStateList& lman, LayerPass pass,
+                   const std::string& name, StateIndex state);
 
 }  // namespace lsconvert

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "migrate/lsconvert/layer_lists.h"
 #include "migrate/lsconvert/layer_util.h"
 
 namespace lsconvert {
@@ -15,26 +16,19 @@ bool LmanStateList::contains(std::string_view name) const {
     return keys_.count(upperName(name)) != 0;
 }
 
-LmanStateList LmanStateList::build(VxDbDatabase* db) {
+LmanStateList LmanStateList::build(const LayerLists& lists) {
     LmanStateList list;
-    VxDbLayerTable* table = nullptr;
-    if (Vexa::ErrorStatus es = db->getLayerTable(table, VxDb::kForRead); es != Vexa::eOk)
-        internalError(101, es);
-    VxDbLayerTableIterator* it = nullptr;
-    if (Vexa::ErrorStatus es = table->newIterator(it); es != Vexa::eOk) internalError(102, es);
-    for (it->start(); !it->done(); it->step()) {
-        VxDbLayerTableRecord* layer = nullptr;
-        if (Vexa::ErrorStatus es = it->getRecord(layer, VxDb::kForRead); es != Vexa::eOk)
-            internalError(103, es);
-        VxResBuf* xdata = layer->xData(kLmanApp);
-        for (VxResBuf* rb = xdata; rb; rb = rb->rbnext)
-            if (rb->restype == VXDXF_XDSTRING && rb->resval.rstring && rb->resval.rstring[0] == '{')
-                list.add(rb->resval.rstring + 1);
-        vxutRelRb(xdata);
-        if (Vexa::ErrorStatus es = layer->close(); es != Vexa::eOk) internalError(104, es);
+    const TextPool& texts = lists.texts();
+    std::vector<bool> seen(texts.nameCount());
+    for (const LayerList& layer : lists.lists()) {
+        for (const Item& item : layer.items) {
+            if (item.code != VXDXF_XDSTRING || !item.liveAt(kAsRead)) continue;
+            const std::uint32_t key = texts.openingKey(item.value);
+            if (key == kNoKey || seen[key]) continue;
+            seen[key] = true;
+            list.add(texts.text(item.value).substr(1));
+        }
     }
-    delete it;
-    if (Vexa::ErrorStatus es = table->close(); es != Vexa::eOk) internalError(105, es);
     return list;
 }
 

@@ -14,13 +14,15 @@ namespace lsconvert {
 /// Registered application name of the layer manager's extended data.
 inline constexpr const char* kLmanApp = "ZEP";
 
+class LayerLists;
+
 /// Names of every layer manager state in the drawing, in order of first appearance, each once (without
 /// regard to case), in the case they are stored in.
 class LmanStateList {
   public:
-    /// Visits every layer in table order and collects the text after "{" of every 1000 item beginning with
-    /// it. A host refusal while reading the layers is an internal error.
-    static LmanStateList build(VxDbDatabase* db);
+    /// Collects, layer by layer in table order, the text after "{" of every 1000 item beginning with it in
+    /// the lists as read.
+    static LmanStateList build(const LayerLists& lists);
 
     const std::vector<std::string>& names() const { return names_; }
     bool empty() const { return names_.empty(); }

@@ -569,6 +569,12 @@ Vexa::ErrorStatus StandinDatabase::deleteLayerState(const char* name) {
     return vexa::deleteLayerState(drawing(), name);
 }
 
+Vexa::ErrorStatus StandinDatabase::renameLayerState(const char* oldName, const char* newName) {
+    if (auto fault = faults_.trip("renameLayerState")) return *fault;
+    if (!oldName || !newName) return Vexa::eInvalidInput;
+    return vexa::renameLayerState(drawing(), oldName, newName);
+}
+
 }  // namespace vexa
 
 // ---- Free functions of the database interface ------------------------------------------------------

@@ -43,6 +43,7 @@ class StandinDatabase final : public VxDbDatabase,
     Vexa::ErrorStatus saveLayerState(const char* name, LayerStateMask mask) override;
     Vexa::ErrorStatus restoreLayerState(const char* name) override;
     Vexa::ErrorStatus deleteLayerState(const char* name) override;
+    Vexa::ErrorStatus renameLayerState(const char* oldName, const char* newName) override;
 
     // VxDbHostApplicationServices
     VxDbDatabase* workingDatabase() const override { return const_cast<StandinDatabase*>(this); }

@@ -177,6 +177,10 @@ bool ownsString(short type) {
 }  // namespace
 
 VxResBuf* vxutNewRb(int type) {
+    // "VXFAIL vxutNewRb N" makes the Nth item from then on not be made, as when memory runs out.
+    if (vexa::PluginHost* plugins = vexa::PluginHost::current();
+        plugins && plugins->faults().trip("vxutNewRb"))
+        return nullptr;
     auto* rb = static_cast<VxResBuf*>(std::calloc(1, sizeof(VxResBuf)));
     if (rb) rb->restype = static_cast<short>(type);
     return rb;

@@ -215,6 +215,12 @@ bool Drawing::removeLayerState(std::string_view name) {
     return false;
 }
 
+void Drawing::renameLayerState(LayerState& state, const std::string& newName) {
+    stateNames_.erase(symbolKey(state.name));
+    state.name = newName;
+    stateNames_[symbolKey(newName)] = &state;
+}
+
 void Drawing::renameLayer(Layer& layer, const std::string& newName) {
     layerNames_.erase(symbolKey(layer.name));
     layer.name = newName;

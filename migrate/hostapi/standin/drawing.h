@@ -195,6 +195,8 @@ class Drawing {
     LayerState& addLayerState(LayerState st);
     /// Removes a layer state by name; false when there is none.
     bool removeLayerState(std::string_view name);
+    /// Renames a layer state, keeping the name index right.
+    void renameLayerState(LayerState& state, const std::string& newName);
     /// Renames a layer, keeping the name index right.
     void renameLayer(Layer& layer, const std::string& newName);
 

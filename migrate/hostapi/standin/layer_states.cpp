@@ -82,6 +82,17 @@ Vexa::ErrorStatus deleteLayerState(Drawing& d, const std::string& name) {
     return Vexa::eOk;
 }
 
+Vexa::ErrorStatus renameLayerState(Drawing& d, const std::string& oldName, const std::string& newName) {
+    LayerState* state = d.findLayerState(oldName);
+    if (!state) return Vexa::eKeyNotFound;
+    if (Vexa::ErrorStatus es = checkSymbolName(newName, false); es != Vexa::eOk) return es;
+    if (const LayerState* other = d.findLayerState(newName); other && other != state)
+        return Vexa::eDuplicateKey;
+    d.renameLayerState(*state, newName);
+    d.setModified();
+    return Vexa::eOk;
+}
+
 std::vector<const LayerState*> sortedLayerStates(const Drawing& d) {
     std::vector<std::pair<std::string, const LayerState*>> keyed;
     keyed.reserve(d.layerStates().size());

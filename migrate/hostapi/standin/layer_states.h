@@ -22,6 +22,9 @@ Vexa::ErrorStatus saveLayerState(Drawing& drawing, const std::string& name, unsi
 Vexa::ErrorStatus restoreLayerState(Drawing& drawing, const std::string& name);
 /// eKeyNotFound when there is no such state.
 Vexa::ErrorStatus deleteLayerState(Drawing& drawing, const std::string& name);
+/// Renames a state, keeping its handle and what it recorded. eKeyNotFound, eDuplicateKey (another state has
+/// the new name), or the symbol name errors.
+Vexa::ErrorStatus renameLayerState(Drawing& drawing, const std::string& oldName, const std::string& newName);
 /// The states in the dictionary's sorted order (by name, not case-sensitive).
 std::vector<const LayerState*> sortedLayerStates(const Drawing& drawing);
 

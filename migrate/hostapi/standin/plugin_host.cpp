@@ -39,7 +39,8 @@ void FaultPlan::arm(const std::string& point, int nth, Vexa::ErrorStatus status)
     armed_[point] = {nth < 1 ? 1 : nth, status};
 }
 
-std::optional<Vexa::ErrorStatus> FaultPlan::trip(const std::string& point) {
+std::optional<Vexa::ErrorStatus> FaultPlan::trip(std::string_view point) {
+    if (armed_.empty()) return std::nullopt;
     auto it = armed_.find(point);
     if (it == armed_.end()) return std::nullopt;
     if (--it->second.remaining > 0) return std::nullopt;

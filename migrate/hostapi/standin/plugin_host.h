@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,14 +53,14 @@ class FaultPlan {
     void arm(const std::string& point, int nth, Vexa::ErrorStatus status);
     void clear() { armed_.clear(); }
     /// Counts a call at `point`; the status it must fail with when this is the armed call.
-    std::optional<Vexa::ErrorStatus> trip(const std::string& point);
+    std::optional<Vexa::ErrorStatus> trip(std::string_view point);
 
   private:
     struct Armed {
         int remaining;
         Vexa::ErrorStatus status;
     };
-    std::map<std::string, Armed> armed_;
+    std::map<std::string, Armed, std::less<>> armed_;
 };
 
 class PluginHost {

@@ -16,23 +16,7 @@ bool hasTempState(const vexa::Drawing& d) {
                        [](const std::string& n) { return n.starts_with("TempState_"); });
 }
 
-// Four layers with two layer manager states, PLAN and ELEC, that differ from the layers and from each other
-// in every property the layer manager keeps. Layer "Notes" is frozen in the current viewport, "0" is current.
-std::string layers() {
-    return layer(
-               "10", "0", "color=7 linetype=16 plotstyle=20",
-               {Entry{"PLAN", 0, 7, "CONTINUOUS", -3, 1, "20"}, Entry{"ELEC", 2, 4, "HIDDEN", 13, 1, "22"}}) +
-           layer("11", "Walls", "color=1 linetype=16 lineweight=35 plotstyle=20",
-                 {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"},
-                  Entry{"ELEC", 4, 1, "CONTINUOUS", 35, 1, "20"}}) +
-           layer("12", "Doors", "color=2 linetype=17 plotstyle=21 flags=locked",
-                 {Entry{"PLAN", 4, 2, "DASHED", -3, 1, "21"}, Entry{"ELEC", 0, -2, "DASHED", 0, 1, "20"}}) +
-           layer(
-               "13", "Notes", "color=3 linetype=18 lineweight=0 plotstyle=22 flags=noplot,vpdflt",
-               {Entry{"PLAN", 7, -3, "HIDDEN", 0, 0, "22"}, Entry{"ELEC", 2, 9, "CONTINUOUS", 211, 1, "21"}});
-}
-
-// The host states that PLAN and ELEC above become.
+// The host states that PLAN and ELEC of planElecLayers() become.
 const char* kPlanState =
     "layer \"0\" color=7 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags=\n"
     "layer \"Walls\" color=5 linetype=\"DASHED\" lineweight=50 plotstyle=\"Thick\" flags=off,frozen,noplot\n"
@@ -54,7 +38,7 @@ std::string convertToHost(const TempDir& dir, const std::string& text, vexa::Dra
 
 TEST(LsConvertRoundTrip, LayerManagerStatesBecomeHostStatesAndComeBackTheSame) {
     TempDir dir;
-    const std::string original = drawing(layers(), "13");
+    const std::string original = drawing(planElecLayers(), "13");
     const std::string table = layerTable(parse(original));
 
     vexa::Drawing hostSide;
@@ -104,7 +88,7 @@ TEST(LsConvertEdges, NothingToConvertChangesNothing) {
          drawing(layer("11", "Walls", "color=1") + "layerstates 40\n" +
                  hostState("41", "S", {"layer \"Walls\" color=2 flags="})),
          "This drawing holds no layer manager states; nothing was converted."},
-        {"CONVERTLS\nY\nY", drawing(layers()),
+        {"CONVERTLS\nY\nY", drawing(planElecLayers()),
          "This drawing holds no named layer states; nothing was converted."},
     };
     for (const Case& c : cases) {
@@ -164,7 +148,7 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
     const std::string hostStates = "layerstates 40\n" +
                                    hostState("41", "ELEC", {"layer \"Walls\" color=200 flags="}) +
                                    hostState("42", "PLAN", {"layer \"Walls\" color=201 flags="});
-    const std::string text = drawing(layers() + hostStates);
+    const std::string text = drawing(planElecLayers() + hostStates);
     struct Case {
         const char* input;
         std::size_t questions;
@@ -212,8 +196,8 @@ TEST(LsConvertEdges, DeletingTheOnlyStateRemovesTheWholeDataAndOthersStayWhole) 
     EXPECT_EQ(o.drawing->findLayer("Walls")->xdata.size(), 0u);
 
     // Asked per state: PLAN is deleted, ELEC kept as it was.
-    const vexa::Drawing before = parse(drawing(layers()));
-    auto per = runPlugin(dir, drawing(layers()), "CONVERTLMAN\nP\nN\nY\nN");
+    const vexa::Drawing before = parse(drawing(planElecLayers()));
+    auto per = runPlugin(dir, drawing(planElecLayers()), "CONVERTLMAN\nP\nN\nY\nN");
     ASSERT_TRUE(per.drawing) << per.error;
     for (const char* name : {"0", "Walls", "Doors", "Notes"}) {
         std::vector<std::string> was = zep(before, name);
@@ -285,13 +269,6 @@ TEST(LsConvertEdges, AStateNamingAMissingLinetypeLeavesLinetypesAsTheyAre) {
               "layer \"0\" color=7 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags=\n");
 }
 
-// A drawing for the failure cases: layer manager states PLAN and ELEC, host states ARCH and PLAN.
-std::string failureDrawing() {
-    return drawing(layers() + "layerstates 40\n" +
-                   hostState("41", "ARCH", {"layer \"Walls\" color=30 linetype=\"HIDDEN\" flags=frozen"}) +
-                   hostState("42", "PLAN", {"layer \"Doors\" color=40 flags=off"}));
-}
-
 TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState) {
     const std::string text = failureDrawing();
     const vexa::Drawing before = parse(text);
@@ -301,17 +278,18 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
         const char* message;
         const char* alert;  // in standard error; empty: none
         std::vector<std::string> states;
+        bool statesKept = true;  // the host states hold what they held
     } cases[] = {
         {"temporary state refused",
          "VXFAIL saveLayerState 1\n\nCONVERTLMAN\nY\nY",
          "The current layer settings could not be saved; nothing was converted.",
          "!VxLSConvert@301: eNotApplicable",
          {"ARCH", "PLAN"}},
-        {"target state refused",
+        {"target state refused: the old one comes back",
          "VXFAIL saveLayerState 2 eOutOfMemory\nCONVERTLMAN\nY\nY",
          "the state \"PLAN\" could not be written",
          "!VxLSConvert@332: eOutOfMemory",
-         {"ARCH"}},
+         {"ARCH", "PLAN"}},
         {"old target kept",
          "VXFAIL deleteLayerState 1 eLockViolation\nCONVERTLMAN\nY\nY",
          "the existing state \"PLAN\" could not be removed",
@@ -327,16 +305,12 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
          "the state \"ARCH\" could not be applied to the layers",
          "!VxLSConvert@341: eNotApplicable",
          {"ARCH", "PLAN"}},
-        {"layer refused in the save pass",
-         "VXFAIL setXData 3 eXdataSizeExceeded\nCONVERTLS\nY\nY",
-         "the state \"ARCH\" could not be written",
-         "",
-         {"ARCH", "PLAN"}},
         {"cancelled at a question",
          "CONVERTLMAN\nP\nY\n^C",
          "Conversion cancelled at state \"PLAN\".",
          "",
-         {"ARCH", "PLAN"}},
+         {"ARCH", "PLAN"},
+         false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -349,6 +323,10 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
         }
         EXPECT_EQ(layerTable(*o.drawing), layerTable(before)) << c.name;
         EXPECT_EQ(stateNames(*o.drawing), c.states) << c.name;
+        if (c.statesKept) {
+            for (const std::string& state : c.states)
+                EXPECT_EQ(stateLines(*o.drawing, state), stateLines(before, state)) << c.name << " " << state;
+        }
         // The layer manager data is as it was: nothing was converted, or the half-written state was taken
         // back.
         for (const char* layerName : {"0", "Walls", "Doors", "Notes"})

@@ -47,6 +47,28 @@ std::string hostState(const std::string& handle, const std::string& name,
     return out + "end\n";
 }
 
+std::string planElecLayers() {
+    return layer(
+               "10", "0", "color=7 linetype=16 plotstyle=20",
+               {Entry{"PLAN", 0, 7, "CONTINUOUS", -3, 1, "20"}, Entry{"ELEC", 2, 4, "HIDDEN", 13, 1, "22"}}) +
+           layer("11", "Walls", "color=1 linetype=16 lineweight=35 plotstyle=20",
+                 {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"},
+                  Entry{"ELEC", 4, 1, "CONTINUOUS", 35, 1, "20"}}) +
+           layer("12", "Doors", "color=2 linetype=17 plotstyle=21 flags=locked",
+                 {Entry{"PLAN", 4, 2, "DASHED", -3, 1, "21"}, Entry{"ELEC", 0, -2, "DASHED", 0, 1, "20"}}) +
+           layer(
+               "13", "Notes", "color=3 linetype=18 lineweight=0 plotstyle=22 flags=noplot,vpdflt",
+               {Entry{"PLAN", 7, -3, "HIDDEN", 0, 0, "22"}, Entry{"ELEC", 2, 9, "CONTINUOUS", 211, 1, "21"}});
+}
+
+std::string failureDrawing(const std::string& viewportFrozen) {
+    return drawing(
+        planElecLayers() + "layerstates 40\n" +
+            hostState("41", "ARCH", {"layer \"Walls\" color=30 linetype=\"HIDDEN\" flags=frozen"}) +
+            hostState("42", "PLAN", {"layer \"Doors\" color=40 flags=off"}),
+        viewportFrozen);
+}
+
 Outcome runPlugin(const TempDir& dir, const std::string& drawingText, const std::string& input,
                   const std::vector<std::string>& extraArgs) {
     const std::string in = dir.write("in.dwg", drawingText);

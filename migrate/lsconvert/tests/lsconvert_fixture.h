@@ -38,6 +38,13 @@ std::string layer(const std::string& handle, const std::string& name, const std:
 std::string hostState(const std::string& handle, const std::string& name,
                       const std::vector<std::string>& layers);
 
+/// Four layers "0", "Walls", "Doors", "Notes" with two layer manager states, PLAN and ELEC, that differ from
+/// the layers and from each other in every property the layer manager keeps. "Notes" is frozen in new
+/// viewports and not plotted, "Doors" is locked.
+std::string planElecLayers();
+/// planElecLayers() with the host states ARCH and PLAN (and layers frozen in the current viewport).
+std::string failureDrawing(const std::string& viewportFrozen = "");
+
 struct Outcome {
     RunResult run;
     std::optional<vexa::Drawing> drawing;  // saved after the input, when the host got that far

@@ -16,22 +16,7 @@ namespace {
 // Layer manager states PLAN and ELEC on four layers (one frozen in the current viewport), host states ARCH
 // and PLAN: each command meets a state of the same name at its target.
 std::string conflicts() {
-    const std::vector<Entry> zero = {Entry{"PLAN", 0, 7, "CONTINUOUS", -3, 1, "20"},
-                                     Entry{"ELEC", 2, 4, "HIDDEN", 13, 1, "22"}};
-    return drawing(
-        layer("10", "0", "color=7 linetype=16 plotstyle=20", zero) +
-            layer("11", "Walls", "color=1 linetype=16 lineweight=35 plotstyle=20",
-                  {Entry{"PLAN", 1, -5, "DASHED", 50, 0, "21"},
-                   Entry{"ELEC", 4, 1, "CONTINUOUS", 35, 1, "20"}}) +
-            layer("12", "Doors", "color=2 linetype=17 plotstyle=21 flags=locked",
-                  {Entry{"PLAN", 4, 2, "DASHED", -3, 1, "21"}, Entry{"ELEC", 0, -2, "DASHED", 0, 1, "20"}}) +
-            layer("13", "Notes", "color=3 linetype=18 lineweight=0 plotstyle=22 flags=noplot,vpdflt",
-                  {Entry{"PLAN", 7, -3, "HIDDEN", 0, 0, "22"},
-                   Entry{"ELEC", 2, 9, "CONTINUOUS", 211, 1, "21"}}) +
-            "layerstates 40\n" +
-            hostState("41", "ARCH", {"layer \"Walls\" color=30 linetype=\"HIDDEN\" flags=frozen"}) +
-            hostState("42", "PLAN", {"layer \"Doors\" color=40 flags=off"}),
-        "13");
+    return failureDrawing("13");
 }
 
 // What real drawings carry besides clean entries: an erased layer with data, a layer without data, items of

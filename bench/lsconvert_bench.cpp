@@ -1,7 +1,8 @@
-// Layer state conversion in the stand-in host: CONVERTLMAN and CONVERTLS answered Yes/Yes on drawings of
-// 1,000 and 10,000 layers with 20 and 100 states. Each run is a real host process; the figures are the
-// process's wall and processor time, the part of them spent before the command (start and reading the
-// drawing, measured by a run that only quits), and its peak memory.
+// Layer state conversion in the stand-in host: CONVERTLMAN and CONVERTLS answered Yes/Yes on 10,000 layers with
+// 100 states, and on 2,000 layers with 25, 50, 100 and 200 states (the time per state should not grow with the
+// number of states). Each run is a real host process; the figures are the process's wall and processor time,
+// the part of them spent before the command (start and reading the drawing, measured by a run that only
+// quits), its peak memory and that peak against the peak of loading the drawing alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -87,8 +88,10 @@ void convert(benchmark::State& state, bool lmanToHost) {
     state.counters["convert_s"] = run.seconds - load.seconds;
     state.counters["cpu_s"] = run.cpuSeconds;
     state.counters["convert_cpu_s"] = run.cpuSeconds - load.cpuSeconds;
+    state.counters["convert_ms_per_state"] = (run.seconds - load.seconds) * 1000 / states;
     state.counters["peak_MB"] = run.peakMb;
     state.counters["load_peak_MB"] = load.peakMb;
+    state.counters["peak_ratio"] = load.peakMb > 0 ? run.peakMb / load.peakMb : 0;
 }
 
 void BM_ConvertLman(benchmark::State& state) {
@@ -101,12 +104,14 @@ void BM_ConvertLs(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ConvertLman)
-    ->ArgsProduct({{1000, 10000}, {20, 100}})
+    ->Args({10000, 100})
+    ->ArgsProduct({{2000}, {25, 50, 100, 200}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_ConvertLs)
-    ->ArgsProduct({{1000, 10000}, {20, 100}})
+    ->Args({10000, 100})
+    ->ArgsProduct({{2000}, {25, 50, 100, 200}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

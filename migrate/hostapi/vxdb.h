@@ -31,6 +31,12 @@ enum LineWeight : int {
 constexpr int kMaxSymbolNameLength = 255;
 /// Longest text of one extended data string item, in bytes.
 constexpr int kMaxXDataStringLength = 255;
+/// Most bytes one 1004 (binary chunk) item holds.
+constexpr int kMaxXDataChunkLength = 127;
+/// Most bytes of extended data one object carries, all applications together: each item counts 2 bytes for
+/// its code and then 2 + its length for a text or a chunk, 24 for a point, 8 for a real, 2 for
+/// a 16-bit and 4 for a 32-bit integer.
+constexpr int kMaxXDataBytes = 16383;
 
 }  // namespace VxDb
 
@@ -91,9 +97,11 @@ class VxDbObject {
     /// A copy of the extended data of `appName` (of every application when null): a 1001 item naming the
     /// application, then its items. Null when there is none or memory ran out. Release with vxutRelRb.
     virtual VxResBuf* xData(const char* appName = nullptr) const = 0;
-    /// Replaces the extended data of the application named by the first (1001) item; a list of only that
-    /// item removes the application's data. eNotOpenForWrite, eRegappIdNotFound (application not
-    /// registered), eInvalidExtendedData (unknown code, no 1001 head), eStringTooLong, eXdataSizeExceeded.
+    /// Replaces the extended data of the application named by each 1001 item with the items after it up to
+    /// the next 1001; a 1001 item alone removes that application's data. eNotOpenForWrite, eRegappIdNotFound
+    /// (application not registered), eInvalidExtendedData (unknown code, no 1001 head, a chunk longer than
+    /// kMaxXDataChunkLength), eStringTooLong (a text over kMaxXDataStringLength), eXdataSizeExceeded (the
+    /// object would carry more than kMaxXDataBytes). Nothing changes when it refuses.
     virtual Vexa::ErrorStatus setXData(const VxResBuf* xdata) = 0;
 
   protected:

@@ -33,6 +33,23 @@ class View : public Base {
     }
 
     VxResBuf* xData(const char* app) const override {
+        try {
+            return copyXData(app);
+        } catch (...) {  // nothing the host throws reaches a plug-in: out of memory gives no copy
+            return nullptr;
+        }
+    }
+
+    Vexa::ErrorStatus setXData(const VxResBuf* rb) override {
+        try {
+            return replaceXData(rb);
+        } catch (...) {
+            return Vexa::eOutOfMemory;
+        }
+    }
+
+  protected:
+    VxResBuf* copyXData(const char* app) const {
         const XStore* store = xdataStore();
         if (!store) return nullptr;
         const std::string key = app ? symbolKey(app) : std::string();
@@ -45,10 +62,8 @@ class View : public Base {
         }
         return head;
     }
+    Vexa::ErrorStatus replaceXData(const VxResBuf* rb);
 
-    Vexa::ErrorStatus setXData(const VxResBuf* rb) override;
-
-  protected:
     virtual bool erased() const { return false; }
     virtual XStore* xdataStore() const { return nullptr; }
     Vexa::ErrorStatus writable() const {
@@ -72,7 +87,7 @@ Vexa::ErrorStatus fromResBuf(const VxResBuf& rb, XItem* item) {
         case XKind::Text:
             if (rb.restype == VXDXF_XDBINARY) {
                 const auto& bin = rb.resval.rbinary;
-                if (bin.clen < 0 || bin.clen > 127 || (bin.clen > 0 && !bin.buf))
+                if (bin.clen < 0 || bin.clen > VxDb::kMaxXDataChunkLength || (bin.clen > 0 && !bin.buf))
                     return Vexa::eInvalidExtendedData;
                 char hex[3];
                 for (int i = 0; i < bin.clen; ++i) {
@@ -104,7 +119,7 @@ Vexa::ErrorStatus fromResBuf(const VxResBuf& rb, XItem* item) {
 }
 
 template <class Base>
-Vexa::ErrorStatus View<Base>::setXData(const VxResBuf* rb) {
+Vexa::ErrorStatus View<Base>::replaceXData(const VxResBuf* rb) {
     if (Vexa::ErrorStatus es = writable(); es != Vexa::eOk) return es;
     XStore* store = xdataStore();
     if (!store) return Vexa::eNotApplicable;
@@ -137,6 +152,8 @@ Vexa::ErrorStatus View<Base>::setXData(const VxResBuf* rb) {
         if (std::none_of(lists.begin(), lists.end(), [&](const auto& l) { return l.first == key; }))
             bytes += xdataBytes(entry.second);
     }
+    static_assert(kMaxXDataBytes == VxDb::kMaxXDataBytes && kMaxXDataString == VxDb::kMaxXDataStringLength &&
+                  kMaxXDataChunk == VxDb::kMaxXDataChunkLength);
     if (bytes > kMaxXDataBytes) return Vexa::eXdataSizeExceeded;
     for (auto& [key, list] : lists) {
         auto same = std::find_if(store->begin(), store->end(),
@@ -248,9 +265,12 @@ class LayerView final : public RecordView<VxDbLayerTableRecord> {
 class LinetypeView final : public RecordView<VxDbLinetypeTableRecord> {
   public:
     LinetypeView(StandinDatabase& db, Linetype& lt, VxDb::OpenMode mode)
-        : RecordView(db, lt.handle, mode, lt.name) {}
-    bool isDependent() const override { return name_.find('|') != std::string::npos; }
-    bool isResolved() const override { return isDependent(); }
+        : RecordView(db, lt.handle, mode, lt.name), lt_(lt) {}
+    bool isDependent() const override { return lt_.dependent || name_.find('|') != std::string::npos; }
+    bool isResolved() const override { return isDependent() && lt_.resolved; }
+
+  private:
+    const Linetype& lt_;
 };
 
 class LayerIterator final : public VxDbLayerTableIterator {
@@ -316,13 +336,15 @@ class LayerTableView final : public TableView<VxDbLayerTable> {
     using TableView::TableView;
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool getErased) const override {
         if (!name) return Vexa::eInvalidInput;
-        for (const Layer& l : db_.drawing().layers()) {
-            if ((getErased || !l.erased) && symbolKey(l.name) == symbolKey(name)) {
-                id = db_.idOf(l.handle);
-                return Vexa::eOk;
-            }
+        const Layer* found = db_.drawing().findLayer(name);
+        if (!found && getErased) {  // erased layers are not in the name index
+            const std::string key = symbolKey(name);
+            for (const Layer& l : db_.drawing().layers())
+                if (l.erased && symbolKey(l.name) == key) found = &l;
         }
-        return Vexa::eKeyNotFound;
+        if (!found) return Vexa::eKeyNotFound;
+        id = db_.idOf(found->handle);
+        return Vexa::eOk;
     }
     Vexa::ErrorStatus newIterator(VxDbLayerTableIterator*& it, bool atBeginning,
                                   bool skipErased) const override {
@@ -418,14 +440,22 @@ VxResBuf* xdataToResBuf(const XData& list) {
         switch (xkindOf(item.code)) {
             case XKind::Text:
                 if (item.code == VXDXF_XDBINARY) {
+                    // The drawing holds upper-case hexadecimal digits (the reader makes sure of it).
+                    auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
                     std::size_t n = item.text.size() / 2;
                     rb->resval.rbinary.clen = static_cast<std::int32_t>(n);
                     rb->resval.rbinary.buf = static_cast<char*>(std::malloc(n ? n : 1));
                     for (std::size_t i = 0; rb->resval.rbinary.buf && i < n; ++i)
                         rb->resval.rbinary.buf[i] =
-                            static_cast<char>(std::stoi(item.text.substr(2 * i, 2), nullptr, 16));
+                            static_cast<char>(digit(item.text[2 * i]) * 16 + digit(item.text[2 * i + 1]));
                 } else {
                     rb->resval.rstring = copyText(item.text);
+                }
+                if (!(item.code == VXDXF_XDBINARY ? rb->resval.rbinary.buf : rb->resval.rstring)) {
+                    // Out of memory, as when the item could not be made.
+                    vxutRelRb(rb);
+                    vxutRelRb(head);
+                    return nullptr;
                 }
                 break;
             case XKind::Point:

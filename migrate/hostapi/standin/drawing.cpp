@@ -22,7 +22,7 @@ std::size_t xdataBytes(const XData& list) {
         n += 2;
         switch (xkindOf(item.code)) {
             case XKind::Text:
-                n += item.text.size() + 2;
+                n += (item.code == 1004 ? item.text.size() / 2 : item.text.size()) + 2;
                 break;
             case XKind::Point:
                 n += 24;

@@ -23,8 +23,9 @@ constexpr Handle kLayerTableHandle = kReservedHandles + 1;
 constexpr Handle kLinetypeTableHandle = kReservedHandles + 2;
 
 /// One item of an application's extended data: a group code and its value.
-/// Codes 1000-1005 hold `text` (1004 as hexadecimal bytes), 1010-1013 a point in `reals`, 1040-1042 one real
-/// in `reals[0]`, 1070 and 1071 an integer.
+/// Codes 1000-1005 hold `text` (at most kMaxXDataString bytes, no zero byte; 1004 as upper-case hexadecimal
+/// bytes, at most kMaxXDataChunk of them), 1010-1013 a point in `reals`, 1040-1042 one real in `reals[0]`,
+/// 1070 and 1071 an integer.
 struct XItem {
     int code = 0;
     std::string text;
@@ -45,6 +46,10 @@ using XData = std::vector<XItem>;
 
 /// Largest number of bytes of extended data one object may carry (all applications together).
 constexpr std::size_t kMaxXDataBytes = 16383;
+/// Longest text of one extended data string item, in bytes.
+constexpr std::size_t kMaxXDataString = 255;
+/// Most bytes one 1004 chunk holds.
+constexpr std::size_t kMaxXDataChunk = 127;
 /// Bytes an extended data list occupies towards kMaxXDataBytes.
 std::size_t xdataBytes(const XData& list);
 
@@ -80,6 +85,8 @@ struct Linetype {
     Handle handle = 0;
     std::string name;
     std::string description;
+    bool dependent = false;  // belongs to an external reference (so does every name with a '|')
+    bool resolved = false;   // its external reference is resolved
 };
 
 struct RegApp {

@@ -1,6 +1,7 @@
 // Reads and writes the stand-in host's drawing file.
 #include "migrate/hostapi/standin/drawing_file.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -114,6 +115,17 @@ bool parseReal(const std::string& s, double* out) {
     if (s.empty()) return false;
     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
     return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+/// Checks hexadecimal bytes (an even number of digits, at most kMaxXDataChunk bytes) and upper-cases them,
+/// the form the host keeps.
+bool hexBytes(std::string* text) {
+    if (text->size() % 2 != 0 || text->size() > 2 * kMaxXDataChunk) return false;
+    for (char& c : *text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return true;
 }
 
 std::string quote(const std::string& s) {
@@ -241,7 +253,24 @@ bool Reader::topLevel(const std::vector<Field>& f) {
         if (name.empty()) return fail("empty " + word + " name");
         if (word == "linetype") {
             if (d_.findLinetype(name)) return fail("linetype \"" + name + "\" is defined twice");
-            d_.addLinetype({h, name, f.size() > 3 ? f[3].value : std::string()});
+            Linetype lt{h, name, {}};
+            for (std::size_t i = 3; i < f.size(); ++i) {
+                if (f[i].key.empty() && i == 3) {
+                    lt.description = f[i].value;
+                } else if (f[i].key == "flags") {
+                    for (const std::string& flag : platform::split(f[i].value, ',')) {
+                        if (flag == "dependent")
+                            lt.dependent = true;
+                        else if (flag == "resolved")
+                            lt.resolved = true;
+                        else if (!flag.empty())
+                            return fail("unknown linetype flag \"" + flag + "\"");
+                    }
+                } else {
+                    return fail("unknown linetype field \"" + f[i].key + "\"");
+                }
+            }
+            d_.addLinetype(std::move(lt));
         } else if (word == "regapp") {
             if (d_.findRegApp(name)) return fail("application \"" + name + "\" is registered twice");
             d_.addRegApp({h, name});
@@ -429,6 +458,18 @@ bool Reader::xdataItem(const std::vector<Field>& f) {
         case XKind::Text:
             if (f.size() != 2 || !f[1].quoted) return fail("group code " + f[0].value + " takes one string");
             item.text = f[1].value;
+            if (code == 1004) {
+                if (!hexBytes(&item.text))
+                    return fail("group code 1004 takes at most " + std::to_string(kMaxXDataChunk) +
+                                " bytes in hexadecimal digits, not \"" + f[1].value + "\"");
+            } else if (item.text.size() > kMaxXDataString) {
+                return fail("a string of group code " + f[0].value + " holds at most " +
+                            std::to_string(kMaxXDataString) + " bytes");
+            } else if (item.text.find('\0') != std::string::npos) {
+                return fail("a string of group code " + f[0].value + " cannot hold a zero byte");
+            }
+            if (code == 1001 && !xdata_.empty())
+                return fail("a second 1001 item inside the extended data of \"" + xdataApp_ + "\"");
             break;
         case XKind::Point:
             if (f.size() != 4) return fail("group code " + f[0].value + " takes three reals");
@@ -580,8 +621,13 @@ std::string formatDrawing(const Drawing& d) {
             out << "str " << quote(std::get<std::string>(value));
         out << "\n";
     }
-    for (const Linetype& lt : d.linetypes())
-        out << "linetype " << hex(lt.handle) << ' ' << quote(lt.name) << ' ' << quote(lt.description) << "\n";
+    for (const Linetype& lt : d.linetypes()) {
+        out << "linetype " << hex(lt.handle) << ' ' << quote(lt.name) << ' ' << quote(lt.description);
+        if (lt.dependent || lt.resolved)
+            out << " flags=" << (lt.dependent ? "dependent" : "") << (lt.dependent && lt.resolved ? "," : "")
+                << (lt.resolved ? "resolved" : "");
+        out << "\n";
+    }
     for (const RegApp& app : d.regApps())
         out << "regapp " << hex(app.handle) << ' ' << quote(app.name) << "\n";
     for (const PlotStyleName& ps : d.plotStyles())

@@ -123,15 +123,19 @@ TEST(LsConvertBadData, DeletingLeavesAnOpeningWithoutAClosingAndForeignItemsInPl
     EXPECT_EQ(walls[was.size()], "1000 \"{N\"");
 }
 
-TEST(LsConvertBadData, NamesLongerThanTheHostAllowsStopWithAMessage) {
-    const std::string longName(300, 'L');
+TEST(LsConvertBadData, NamesAsLongAsAnOpeningHoldsConvertAndLongerOnesAreNeverWritten) {
+    // An opening holds "{" and 254 characters; a longer text is refused with the drawing by the host.
+    const std::string longName(254, 'L');
     TempDir dir;
-    const std::string text = drawing(layer("11", "Walls", kWalls, {Entry{longName, 1, 2}}));
-    auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN");
+    auto o =
+        runPlugin(dir, drawing(layer("11", "Walls", kWalls, {Entry{longName, 1, 2}})), "CONVERTLMAN\nN\nN");
     EXPECT_EQ(o.run.exitCode, 0) << o.run.err;
     ASSERT_TRUE(o.drawing) << o.error;
-    EXPECT_TRUE(has(o.run.out, "\"" + longName + "\" is not a valid layer state name")) << o.run.out;
-    EXPECT_TRUE(stateNames(*o.drawing).empty());
+    EXPECT_TRUE(has(o.run.out, "Converted layer manager state \"" + longName + "\".")) << o.run.out;
+    EXPECT_EQ(stateNames(*o.drawing), std::vector<std::string>{longName});
+    auto refused = runPlugin(dir, drawing(layer("11", "Walls", kWalls, {Entry{longName + "L", 1, 2}})), "");
+    EXPECT_TRUE(has(refused.run.err, "a string of group code 1000 holds at most 255 bytes"))
+        << refused.run.err;
 
     // A host state of the longest name does not fit a layer manager opening: nothing is left half written.
     const std::string longest(255, 'H');

@@ -110,6 +110,17 @@ TEST(DrawingFile, RefusesBadFilesWithPlaceAndReason) {
          "bad.vxd:6: group code 999 is not an extended data code"},
         {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n",
          "bad.vxd:5: block without its \"end\""},
+        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n1004 \"0G\"\n",
+         "bad.vxd:6: group code 1004 takes at most 127 bytes in hexadecimal digits, not \"0G\""},
+        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n1004 \"ABC\"\n",
+         "bad.vxd:6: group code 1004 takes at most 127 bytes in hexadecimal digits, not \"ABC\""},
+        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n1004 \" 0A\"\n",
+         "bad.vxd:6: group code 1004 takes at most 127 bytes in hexadecimal digits, not \" 0A\""},
+        {"regapp 4 \"ZEP\"\nregapp 6 \"B\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n1001 \"B\"\n",
+         "bad.vxd:7: a second 1001 item inside the extended data of \"ZEP\""},
+        {"regapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n1000 \"a\\x00b\"\n",
+         "bad.vxd:6: a string of group code 1000 cannot hold a zero byte"},
+        {"linetype 7 \"L\" \"\" flags=odd\n", "bad.vxd:2: unknown linetype flag \"odd\""},
         {"xdata \"ZEP\"\n", "bad.vxd:2: extended data without a layer before it"},
         {"current-layer 77\n", "bad.vxd:2: current layer 77 is not a layer"},
         {"viewport 8 frozen=99\n", "bad.vxd:2: frozen layer 99 is not a layer defined above"},
@@ -137,6 +148,49 @@ TEST(DrawingFile, RefusesExtendedDataBeyondTheObjectLimit) {
     std::string error;
     EXPECT_FALSE(parseDrawing(body, "big.vxd", &error));
     EXPECT_EQ(error, "big.vxd:206: layer \"A\" carries too much extended data");
+}
+
+TEST(DrawingFile, RefusesItemsBeyondWhatOneItemHolds) {
+    const std::string head = "VEXA DRAWING 1\nregapp 4 \"ZEP\"\nlayer 5 \"A\"\nxdata \"ZEP\"\n1001 \"ZEP\"\n";
+    struct Case {
+        std::string item;
+        std::string error;  // empty: read
+    } cases[] = {
+        {"1000 \"" + std::string(255, 's') + "\"", ""},
+        {"1000 \"" + std::string(256, 's') + "\"",
+         "long.vxd:6: a string of group code 1000 holds at most 255 bytes"},
+        {"1005 \"" + std::string(256, '1') + "\"",
+         "long.vxd:6: a string of group code 1005 holds at most 255 bytes"},
+        {"1004 \"" + std::string(254, 'a') + "\"", ""},
+        {"1004 \"" + std::string(256, 'a') + "\"",
+         "long.vxd:6: group code 1004 takes at most 127 bytes in hexadecimal digits, not \"" +
+             std::string(256, 'a') + "\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto d = parseDrawing(head + c.item + "\nend\n", "long.vxd", &error);
+        EXPECT_EQ(error, c.error) << c.item.substr(0, 12);
+        EXPECT_EQ(d.has_value(), c.error.empty());
+    }
+    // Hexadecimal bytes are kept in upper case, as the host hands them out and takes them back.
+    std::string error;
+    auto d = parseDrawing(head + "1004 \"0a0B\"\nend\n", "hex.vxd", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->findLayer("A")->findXData("ZEP")->at(1).text, "0A0B");
+}
+
+TEST(DrawingFile, LinetypesKeepTheirDependentAndResolvedFlags) {
+    const char* text =
+        "VEXA DRAWING 1\nhandseed 30\nlinetype 14 \"BYBLOCK\" \"\"\nlinetype 15 \"BYLAYER\" \"\"\n"
+        "linetype 16 \"CONTINUOUS\" \"\"\nlinetype 17 \"X|DASH\" \"\" flags=dependent,resolved\n"
+        "linetype 18 \"Y|DOT\" \"\" flags=dependent\nplotstyle 20 \"Normal\"\n"
+        "layer 10 \"0\" color=7 linetype=16 lineweight=-3 plotstyle=20 flags=\ncurrent-layer 10\n";
+    std::string error;
+    auto d = parseDrawing(text, "lt.vxd", &error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_TRUE(d->findLinetype("X|DASH")->resolved);
+    EXPECT_FALSE(d->findLinetype("Y|DOT")->resolved);
+    EXPECT_EQ(formatDrawing(*d), text);
 }
 
 TEST(DrawingFile, SavingReplacesTheFileWholeAndReportsAnUnwritableFolder) {

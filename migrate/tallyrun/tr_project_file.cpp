@@ -78,6 +78,9 @@ int completeLineOf(const std::vector<std::string>& general) {
     return index >= 0 && ProjectRecordPropValue(general[index]) == "0" ? index : -1;
 }
 
+/// How the platform tells that a file is held by another opener (the one failure worth waiting out).
+constexpr const char* kShareConflict = "conflicting share mode";
+
 int accessLimitMs() {
     return runState().running ? kRunAccessLimitMs : kAccessLimitMs;
 }
@@ -112,9 +115,17 @@ bool ProjectFileOpenSub(const std::string& path, ProjectLockState& lock) {
         lock.projectPath = full;
         lock.lockPath = lockPath;
         lock.holderText = readHolderText(lockPath);
+        lock.failure.clear();
 
-        // Nobody may read or write the lock file while we put our name in it.
-        FileHandle writer = FileOpenRetry(lockPath, "w", "rw", kFileTimeoutMs);
+        // Nobody may read or write the lock file while we put our name in it. Only another holder is worth
+        // waiting for: a lock file that cannot be created at all is told at once.
+        std::string why;
+        FileHandle writer = FileOpenRetry(lockPath, "w", "rw", 0, &why);
+        if (!writer && why.find(kShareConflict) == std::string::npos) {
+            lock.failure = why;
+            return false;
+        }
+        if (!writer) writer = FileOpenRetry(lockPath, "w", "rw", kFileTimeoutMs);
         if (!writer) {
             if (lock.holderText.empty()) lock.holderText = readHolderText(lockPath);
             return false;
@@ -162,7 +173,9 @@ bool ProjectFileOpen(const std::string& path, ProjectLockState& lock) {
     const std::int64_t start = platform::clock().nowMs();
     for (;;) {
         if (ProjectFileOpenSub(full, lock)) return true;
-        if (platform::clock().nowMs() - start >= limitMs) return false;
+        if (!lock.failure.empty() || platform::clock().nowMs() - start >= limitMs) return false;
+        // A run stopped meanwhile (Ctrl+C, SIGTERM, the stop button) waits no longer.
+        if (running && !run.running) return false;
         if (running) {
             // The status window's Cancel empties its text.
             StatusWindow* window = statusWindow();
@@ -201,7 +214,7 @@ bool ProjectReadLines(const std::string& path, std::vector<std::string>& lines) 
     const int limitMs = runState().running ? kRunAccessLimitMs : 0;
     for (;;) {
         if (FileReadLines(path, lines, kFileTimeoutMs)) return true;
-        if (platform::clock().nowMs() - start >= limitMs) return false;
+        if (platform::clock().nowMs() - start >= limitMs || !runState().running) return false;
     }
 }
 
@@ -253,7 +266,7 @@ bool ProjectWriteRaw(ProjectLockState& lock, const std::vector<std::string>& gen
     return file && file->write(rawText(general, fileList));
 }
 
-bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete) {
+bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete, std::string* failure) {
     drawing.clear();
     complete = false;
     // A file that cannot be read is no complete project: the caller hears of a failure instead.
@@ -267,6 +280,7 @@ bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& com
     ProjectLockState lock;
     std::vector<std::string> fileList;
     if (!ProjectReadRaw(path, lock, general, fileList)) {
+        if (failure) *failure = lock.failure;
         ProjectFileClose(lock);
         return false;
     }

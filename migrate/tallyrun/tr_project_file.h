@@ -18,6 +18,9 @@ struct ProjectLockState {
     /// The lock file's text: the current holder (another runner's when access failed, ours when it
     /// succeeded).
     std::string holderText;
+    /// Why the project cannot be had when waiting would not help (its lock file cannot be created: a folder
+    /// that cannot be written, a name taken by a folder, ...); empty otherwise.
+    std::string failure;
 
     bool held() const { return projectFile && lockFile; }
 };
@@ -83,8 +86,10 @@ bool ProjectWriteRaw(ProjectLockState& lock, const std::vector<std::string>& gen
 /// a name and folder, marks it "Begin" and returns its folder followed by its name in `drawing`. When none is
 /// left, `complete` is set and the file's "Complete" becomes -1; a file whose "Complete" is missing or not 0
 /// is reported complete as it is. When the file cannot be read, without access, or when it could not be
-/// written, `drawing` is empty and `complete` false. True when a drawing was taken.
-bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete);
+/// written, `drawing` is empty and `complete` false; `failure`, when given, then says why when waiting would
+/// not have helped (ProjectLockState::failure). True when a drawing was taken.
+bool ProjectDwgCheckOut(const std::string& path, std::string& drawing, bool& complete,
+                        std::string* failure = nullptr);
 
 /// Sets field `column` (0 to 2) of the list line whose folder followed by name is `drawing` (without regard
 /// to case) to `status`, extending a shorter line with empty fields. TAB, CR and LF in the status become

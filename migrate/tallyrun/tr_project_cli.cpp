@@ -14,6 +14,7 @@
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_run_record.h"
 #include "migrate/tallyrun/tr_run_state.h"
 
 namespace tallyrun {
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "  list PROJECT.scp\n"
     "  validate PROJECT.scp\n"
     "  reset PROJECT.scp [DRAWING...]\n"
+    "  reset --in-progress PROJECT.scp\n"
     "  skip PROJECT.scp [DRAWING...]\n"
     "  checkout PROJECT.scp\n"
     "  status PROJECT.scp DRAWING TEXT\n";
@@ -197,6 +199,29 @@ int cmdSetStatus(const Context& c, const std::string& status) {
     });
 }
 
+/// Empties the status of every drawing left in progress ("Begin", "Starting Vexa...", a dialog) that no live
+/// runner of this computer is working on, and names each.
+int cmdResetInProgress(const Context& c) {
+    std::vector<std::string> busy;
+    for (const trRunnerState& runner : trLiveRunners())
+        if (!runner.drawing.empty() && trFullPath(runner.project) == c.project)
+            busy.push_back(runner.drawing);
+    return changeProject(c, [&](trProjectClass& project) {
+        for (int i = 1; i <= project.DwgListCount(); ++i) {
+            const DwgItem row = project.DwgListItem_Get(i);
+            const std::string drawing = row[kDwgFolder] + row[kDwgName];
+            const bool worked = std::any_of(busy.begin(), busy.end(), [&](const std::string& b) {
+                return platform::iequals(b, drawing);
+            });
+            if (!trStatusInProgress(row[kDwgStatus]) || worked) continue;
+            project.SubItem_Set(i, kDwgStatus, "");
+            c.out << drawing << '\n';
+        }
+        project.refreshProject();
+        return kCliOk;
+    });
+}
+
 int cmdList(const Context& c) {
     trProjectClass project;
     const bool ok = loadProject(c, project);
@@ -255,6 +280,14 @@ int runProjectCli(const std::vector<std::string>& args, std::ostream& out, std::
         {"checkout", cmdCheckout},
         {"status", cmdStatus},
     };
+    // "reset --in-progress PROJECT": the drawings runners that are gone left in progress.
+    if (args.size() == 3 && args[0] == "reset" && args[1] == "--in-progress") {
+        if (!platform::fileExists(trFullPath(args[2]))) {
+            err << trMsgText(70, {trFullPath(args[2])}) << '\n';
+            return kCliFailed;
+        }
+        return cmdResetInProgress(Context{trFullPath(args[2]), {}, out, err});
+    }
     const auto command = args.empty() ? commands.end() : commands.find(args[0]);
     if (command == commands.end() || args.size() < 2) {
         err << kUsage;

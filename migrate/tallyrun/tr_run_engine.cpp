@@ -11,7 +11,9 @@
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_messages.h"
+#include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_run_leftovers.h"
 #include "migrate/tallyrun/tr_start_script.h"
 #include "migrate/tallyrun/tr_status_window.h"
 
@@ -104,6 +106,7 @@ void trRunEngine::initProjectRun() {
             seconds = timings_.defaultTimeOutSeconds;
         fields_.trTimeOutInterval = std::to_string(seconds);
         runLog_.setProject(project);
+        takeOverDeadRunners(project);
 
         resetWatchdog();
         runStartMs_ = now();
@@ -164,6 +167,7 @@ void trRunEngine::VexaKill() {
         if (!host_->alive(pid)) VexaTempCleanup(hostTempFiles_);
         hostTempFiles_.clear();
         runLog_.setDrawing("");
+        recordProgress(0, "");
     }
     platform::ui().setWaitCursor(false);
 
@@ -172,6 +176,7 @@ void trRunEngine::VexaKill() {
 }
 
 void trRunEngine::Go_Away() {
+    tellLeftInProgress();
     runState().running = false;
     setActive(false);
     stopTimers();
@@ -184,6 +189,32 @@ void trRunEngine::Go_Away() {
 void trRunEngine::endRun() {
     runState().running = false;
     VexaKill();
+}
+
+void trRunEngine::takeOverDeadRunners(const std::string& project) {
+    leftByDeadRunners_.clear();
+    trTakeOverDeadRunners([&](const trRunnerState& dead) {
+        trCleanDeadRunner(dead);
+        if (!dead.drawing.empty() && trFullPath(dead.project) == trFullPath(project))
+            leftByDeadRunners_.push_back(dead.drawing);
+    });
+}
+
+void trRunEngine::recordProgress(platform::ProcessId host, const std::string& drawing) {
+    trRunnerState state;
+    state.runner = platform::currentProcessId();
+    state.project = fields_.trProjectName;
+    state.drawing = drawing;
+    state.host = host;
+    if (host != 0) state.hostExecutable = VexaExecutable();
+    record_.update(state);
+}
+
+void trRunEngine::tellLeftInProgress() {
+    if (leftByDeadRunners_.empty()) return;
+    const std::vector<std::string> left = trDrawingsInProgress(fields_.trProjectName, leftByDeadRunners_);
+    leftByDeadRunners_.clear();
+    if (!left.empty()) RunEvent(trLeftInProgressText(fields_.trProjectName, left), false, true);
 }
 
 bool trRunEngine::trRunProjectFile(std::string& path) const {

@@ -11,6 +11,7 @@
 #include "migrate/platform/clock.h"
 #include "migrate/platform/process.h"
 #include "migrate/tallyrun/tr_host_control.h"
+#include "migrate/tallyrun/tr_run_record.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/tr_run_timings.h"
 #include "migrate/tallyrun/tr_run_view.h"
@@ -107,6 +108,12 @@ class trRunEngine final : public StopButton {
     void VexaKill();
     void Go_Away();
 
+    // Runners that died (tr_run_engine.cpp): what this runner is doing goes to its record; what a dead runner
+    // left is cleaned at the start of a run and its drawings left in progress are told at the end.
+    void takeOverDeadRunners(const std::string& project);
+    void recordProgress(platform::ProcessId host, const std::string& drawing);
+    void tellLeftInProgress();
+
     bool trRunProjectFile(std::string& path) const;
     platform::ProcessId hostPid() const;
     std::int64_t now() const { return clock_.nowMs(); }
@@ -134,6 +141,9 @@ class trRunEngine final : public StopButton {
     std::string dwgKey_;
     trRunLog runLog_;
     std::unique_ptr<trHostControl> host_;
+    trRunRecord record_;
+    /// Drawings of this run's project that runners found dead were working on.
+    std::vector<std::string> leftByDeadRunners_;
     /// The temporary files the current host was seen holding: deleted once it has ended.
     std::vector<std::string> hostTempFiles_;
 

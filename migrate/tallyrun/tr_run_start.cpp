@@ -50,6 +50,7 @@ void trRunEngine::startNextDrawing() {
         RunEvent("Stop project run: " + trNowText(), false, true);
         return endRun();
     }
+    recordProgress(0, dwgKey_);
     errorFlag_ = false;
 
     fields_.trCurDwgTime = "0";
@@ -98,6 +99,7 @@ platform::ProcessId trRunEngine::createHost(const std::string& executable, const
         host_->start(executable, hostapi::commandArguments(fields_.trDwgName, startScript),
                      trVexaStartFolder(fields_.trDwgName), &error);
     fields_.trVexaProcID = std::to_string(pid);
+    if (pid != 0) recordProgress(pid, dwgKey_);
     fields_.trStopEnabled = true;
     show();
     if (pid == 0) {
@@ -117,14 +119,16 @@ bool trRunEngine::trRunNextDwg(std::string& drawing) {
     const RunState& rs = runState();
     for (;;) {
         RunEvent(trMsgText(152), false, true);
-        std::string taken;
+        std::string taken, failure;
         bool complete = false;
-        ProjectDwgCheckOut(project, taken, complete);
+        ProjectDwgCheckOut(project, taken, complete, &failure);
         if (taken.empty()) {
             setActive(false);
             if (rs.running && !rs.stopping) {
                 if (complete)
                     RunEvent(trMsgText(154, {trNowText()}), false, true);
+                else if (!failure.empty())
+                    trMsgBoxText(trMsgText(155) + "\n" + failure);
                 else
                     trMsgBox(155);
             }

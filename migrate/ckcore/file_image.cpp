@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "migrate/ckcore/messages.h"
 
@@ -52,7 +54,7 @@ Status FileImage::read(const std::string& filePath) {
     int error = errno;
     ::close(fd);
     if (!ok) return systemFailure(error);
-    adopt(std::move(bytes), size);
+    if (!adopt(std::move(bytes), size)) return systemFailure(EFBIG);
     path = filePath;
     return Status::ok();
 }
@@ -60,18 +62,22 @@ Status FileImage::read(const std::string& filePath) {
 void FileImage::assign(std::string_view content) {
     auto bytes = std::make_unique_for_overwrite<char[]>(content.size() + 1);
     std::memcpy(bytes.get(), content.data(), content.size());
-    adopt(std::move(bytes), content.size());
+    if (!adopt(std::move(bytes), content.size()))
+        throw std::length_error("a line longer than a line record holds");
 }
 
-void FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
-    store_ = std::make_shared<TextStore>();
-    const char* begin = store_->adoptFile(std::move(bytes), size);
+bool FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
+    const char* begin = bytes.get();
     const char* end = begin + size;
     std::size_t count = 0;
     for (const char* p = begin; p < end; ++count) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        p = nl ? nl + 1 : end;
+        const char* next = nl ? nl + 1 : end;
+        if (static_cast<std::size_t>(next - p) > std::numeric_limits<std::uint32_t>::max()) return false;
+        p = next;
     }
+    auto store = std::make_shared<TextStore>();
+    store->adoptFile(std::move(bytes), size);
     std::vector<FileLine> read;
     read.reserve(count);
     nextId_ = 0;
@@ -87,9 +93,11 @@ void FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
         p = next;
     }
     lines = std::move(read);
+    store_ = std::move(store);
     modified = false;
     changed_.assign(1, {0, lines.size()});  // nothing is marked yet
     linesMoved();
+    return true;
 }
 
 std::string FileImage::content() const {

@@ -30,9 +30,10 @@ class FileImage {
     bool hasToolbarsSection = false;
 
     /// Reads a file: each line keeps its bytes and line end; lines get ids 4, 8, 12, ...
-    /// A file that cannot be opened or read gives E_FAIL with the system's reason; the image is unchanged.
+    /// A file that cannot be opened or read gives E_FAIL with the system's reason (a line of 4 GB or more:
+    /// "File too large"); the image is unchanged.
     Status read(const std::string& filePath);
-    /// Takes the lines of `content` (as read from a file).
+    /// Takes the lines of `content` (as read from a file); std::length_error for a line of 4 GB or more.
     void assign(std::string_view content);
     /// The whole file as it would be written.
     std::string content() const;
@@ -77,7 +78,9 @@ class FileImage {
     void noteChanged(std::size_t begin, std::size_t end);
 
   private:
-    void adopt(std::unique_ptr<char[]> bytes, std::size_t size);
+    /// Takes the file's bytes as the image's lines; false (the image unchanged) when a line is longer than
+    /// a line record can hold.
+    bool adopt(std::unique_ptr<char[]> bytes, std::size_t size);
 
     std::shared_ptr<TextStore> store_ = std::make_shared<TextStore>();
     std::int32_t nextId_ = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "migrate/kvz/editor/line_colours.h"
 #include "migrate/kvz/tests/test_support.h"
 
 namespace kvz {
@@ -66,6 +67,47 @@ TEST_F(KvzColourerTest, AnEmptyLineInsideACommentKeepsTheState) {
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(state.openTag, 0);
     EXPECT_EQ(colourer.colourLine("|;", state, runs).openTag, -1);
+}
+
+TEST_F(KvzColourerTest, TheLineCacheColoursAgainFromAChangeUntilTheStateSettles) {
+    EditDocument doc;
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "(setq a " + std::to_string(i) + ")\n";
+    doc.insertText({0, 0}, text);
+    const Colourer colourer(config);
+    LineColours colours(doc, colourer);
+    auto groupAt = [&](int line) { return colours.runs(line).front().group; };
+    const std::string plain = groupAt(999);
+    EXPECT_EQ(colours.takeColouredCount(), 999);  // every line in front, once
+    groupAt(500);
+    EXPECT_EQ(colours.takeColouredCount(), 0);
+
+    // An edit that leaves the state as it was colours only its own line again.
+    doc.insertText({10, 0}, "x");
+    EXPECT_EQ(groupAt(999), plain);
+    EXPECT_EQ(colours.takeColouredCount(), 1);
+
+    // Opening a comment that runs across lines changes every line below it ...
+    doc.insertText({10, 0}, ";|");
+    const std::string comment = groupAt(999);
+    EXPECT_NE(comment, plain);
+    EXPECT_EQ(groupAt(500), comment);
+    // ... and closing it two lines further puts the rest back.
+    doc.insertText({12, 0}, "|;\n");
+    EXPECT_EQ(groupAt(999), plain);
+    EXPECT_EQ(groupAt(11), comment);
+    EXPECT_EQ(groupAt(13), plain);
+    // Typing inside the comment leaves the state at the line's end as it was: nothing else is coloured.
+    colours.takeColouredCount();
+    doc.insertText({11, 3}, "y");
+    EXPECT_EQ(groupAt(999), plain);
+    EXPECT_EQ(colours.takeColouredCount(), 1);
+    // Lines removed and undone keep the cache in step with the text.
+    doc.deleteText({5, 0}, {20, 0});
+    EXPECT_EQ(groupAt(900), plain);
+    doc.undo();
+    EXPECT_EQ(groupAt(11), comment);
+    EXPECT_EQ(groupAt(999), plain);
 }
 
 }  // namespace

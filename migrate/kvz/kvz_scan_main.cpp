@@ -12,9 +12,10 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: kvz-scan [--rules FILE] [--json] [-j THREADS] PATH...\n"
+        "usage: kvz-scan [--rules FILE] [--json | --sarif] [-j THREADS] PATH...\n"
         "Searches Morlang sources (files, and folders for .lsp and .mnl files) for the enabled rules of the\n"
-        "rules file (default: rules.kvz beside kvz-scan) and prints every stop as path:line:column: title.\n"
+        "rules file (default: rules.kvz beside kvz-scan) and prints every stop as path:line:column: title,\n"
+        "as one JSON object per line (--json), or as one SARIF 2.1.0 log (--sarif).\n"
         "Exit status: 0 nothing found, 1 something found, 2 error.\n",
         stderr);
     return 2;
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
             options = false;
         } else if (options && arg == "--json") {
             request.json = true;
+        } else if (options && arg == "--sarif") {
+            request.sarif = true;
         } else if (options && (arg == "--rules" || arg == "-j" || arg == "--threads")) {
             if (i + 1 >= argc) return usage();
             const std::string value = argv[++i];
@@ -49,6 +52,6 @@ int main(int argc, char** argv) {
             request.paths.push_back(arg);
         }
     }
-    if (request.paths.empty()) return usage();
+    if (request.paths.empty() || (request.json && request.sarif)) return usage();
     return kvz::runScan(request, stdout, stderr);
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "migrate/kvz/batch_scanner.h"
+#include "migrate/kvz/sarif_output.h"
 #include "migrate/kvz/scan_output.h"
 #include "migrate/kvz/source_files.h"
 #include "migrate/platform/text.h"
@@ -133,14 +134,27 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
                     case FirstLine::Protected:
                         result.notice = "kvz-scan: protected Morlang file left out: " + path + "\n";
                         break;
-                    case FirstLine::Accepted:
+                    case FirstLine::Accepted: {
+                        const std::string_view content = buffer;
+                        std::size_t line = 0, lineStart = 0;
                         for (const auto& stop : scanner.scan(buffer)) {
                             const SearchRule& rule = rules[stop.rule];
-                            result.text += request.json ? formatStopJson(path, stop, rule)
-                                                        : formatStopText(path, stop, rule);
+                            if (request.sarif) {
+                                // Stops come in line order: the line's start is found by going on.
+                                for (; line < stop.line; ++line)
+                                    lineStart = content.find('\n', lineStart) + 1;
+                                const std::size_t lineEnd =
+                                    std::min(content.find('\n', lineStart), content.size());
+                                result.text += sarifResult(
+                                    path, content.substr(lineStart, lineEnd - lineStart), stop, rule);
+                            } else {
+                                result.text += request.json ? formatStopJson(path, stop, rule)
+                                                            : formatStopText(path, stop, rule);
+                            }
                             result.found = true;
                         }
                         break;
+                    }
                 }
             }
             std::lock_guard lock(mutex);
@@ -155,6 +169,11 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
 
     bool found = false, outputFailed = false;
+    auto write = [&](std::string_view text) {
+        if (!outputFailed && std::fwrite(text.data(), 1, text.size(), out) != text.size())
+            outputFailed = true;
+    };
+    if (request.sarif) write(sarifHead(rules));
     for (std::size_t i = 0; i < files.size(); ++i) {
         FileResult result;
         {
@@ -163,13 +182,14 @@ int runScan(const ScanRequest& request, std::FILE* out, std::FILE* err) {
             result = std::move(results[i]);
         }
         if (!result.notice.empty()) std::fputs(result.notice.c_str(), err);
-        if (!outputFailed &&
-            std::fwrite(result.text.data(), 1, result.text.size(), out) != result.text.size())
-            outputFailed = true;
+        // The first result of a SARIF log has no comma in front.
+        if (request.sarif && !found && !result.text.empty()) result.text.erase(0, 1);
+        write(result.text);
         found = found || result.found;
         failed = failed || result.failed;
     }
     for (auto& w : workers) w.join();
+    if (request.sarif) write(sarifTail());
     if (std::fflush(out) != 0 || std::ferror(out)) outputFailed = true;
     if (outputFailed) std::fprintf(err, "kvz-scan: cannot write the findings: %s\n", std::strerror(errno));
     failed = failed || outputFailed || !reportedFailures.empty();

@@ -11,6 +11,7 @@ namespace kvz {
 struct ScanRequest {
     std::string rulesPath;
     bool json = false;
+    bool sarif = false;    // one SARIF 2.1.0 log in place of a line per stop
     unsigned threads = 0;  // 0: one per processor
     std::vector<std::string> paths;
 };

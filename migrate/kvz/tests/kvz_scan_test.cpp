@@ -159,6 +159,47 @@ TEST_F(KvzScanTest, WhatCouldNotBeDoneIsAnErrorWithExitTwo) {
     EXPECT_NE(full.err.find("kvz-scan: cannot write the findings"), std::string::npos) << full.err;
 }
 
+TEST_F(KvzScanTest, SarifLogHasOneRulePerSearchRuleAndOneResultPerStop) {
+    const std::string rules =
+        file("rules.kvz", "// kept\n1|\\(foo\\)|Foo|Old foo.\\nUse bar.\n0|zap|Zap \"off\"|d\n");
+    const std::string a = file("dir/a b.lsp", "(foo)\n; (foo)\n\"\xc3\xa9\" (foo) (foo)\n");
+    const ScanRun run = scan({"--sarif", "--rules", rules, a, file("clean.lsp", "(bar)\n")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string& log = run.out;
+    EXPECT_NE(log.find("\"version\": \"2.1.0\""), std::string::npos);
+    EXPECT_NE(log.find("\"name\": \"kvz-scan\""), std::string::npos);
+    // The kept line is no rule; the rules keep their place in the file as their id.
+    EXPECT_NE(log.find("{\"id\": \"KVZ002\", \"name\": \"Foo\", \"shortDescription\": {\"text\": \"Foo\"}, "
+                       "\"fullDescription\": {\"text\": \"Old foo.\\nUse bar.\"}, \"defaultConfiguration\": "
+                       "{\"enabled\": true"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("{\"id\": \"KVZ003\", \"name\": \"Zap \\\"off\\\"\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"enabled\": false"), std::string::npos);
+    EXPECT_EQ(log.find("KVZ001"), std::string::npos);
+    std::size_t results = 0;
+    for (auto at = log.find("\"ruleId\""); at != std::string::npos; at = log.find("\"ruleId\"", at + 1))
+        ++results;
+    EXPECT_EQ(results, 3u);
+    const std::string uri = "file://" + dir.file("dir/a%20b.lsp");
+    EXPECT_NE(log.find("{\"uri\": \"" + uri +
+                       "\"}, \"region\": {\"startLine\": 1, \"startColumn\": 1, \"endColumn\": 6}"),
+              std::string::npos)
+        << log;
+    // Columns count characters: the two bytes of the accented letter are one.
+    EXPECT_NE(log.find("\"startLine\": 3, \"startColumn\": 5, \"endColumn\": 10}"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"startLine\": 3, \"startColumn\": 11, \"endColumn\": 16}"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("[,"), std::string::npos);
+    EXPECT_EQ(log.substr(log.size() - 4), "]\n}\n");
+
+    // A run without findings is still a whole log, with an empty list of results.
+    const ScanRun clean = scan({"--sarif", "--rules", rules, dir.file("clean.lsp")});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_NE(clean.out.find("\"results\": [\n      ]"), std::string::npos) << clean.out;
+    EXPECT_EQ(scan({"--sarif", "--json", "--rules", rules, a}).exitCode, 2);
+}
+
 TEST_F(KvzScanTest, DefaultRulesFileLiesBesideTheProgram) {
     const ScanRun run = scan({file("old.lsp", "(princ (ver))\n")});
     EXPECT_EQ(run.exitCode, 1) << run.err;

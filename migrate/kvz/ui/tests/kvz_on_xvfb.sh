@@ -5,7 +5,7 @@
 # nothing of it may run and the rules file must be as it was.
 # Usage: kvz_on_xvfb.sh BIN_DIR SCREENSHOT_DIR
 set -uo pipefail
-BIN=$1
+BIN=$(cd "$1" && pwd)
 SHOTS=$2
 mkdir -p "$SHOTS"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-kvz-xvfb-XXXXXX")

@@ -11,8 +11,6 @@ inline constexpr char kRegistryError[] = "An error has occurred accessing the sy
 inline constexpr char kReadOnly[] =
     "That file is read-only.  Change the file's properties or save to a different file.";
 inline constexpr char kNotFound[] = "The file was not found or could not be opened.";
-/// %d: the line; %s: the file.
-inline constexpr char kParseError[] = "Error at line %d of file %s";
 inline constexpr char kNoFile[] = "No file is open in this window.";
 inline constexpr char kNoComObject[] = "Unable to create a COM object";
 inline constexpr char kNeedsSelection[] = "That command requires a selection.";

@@ -119,7 +119,8 @@ bool PorterSession::open(IHalyardEnvFile* file, const char* title, bool* loaded)
     const std::vector<std::string> chosen = platform::ui().openFiles(request);
     if (chosen.empty()) return false;
     if (failed(file->Open(platform::toUtf16(chosen.front()).c_str()))) {
-        showFailure(msg::kNotFound);
+        platform::takeErrorText();
+        showPorterError(msg::kNotFound);
         return false;
     }
     *loaded = true;

@@ -120,6 +120,17 @@ void ItemTree::setExpanded(Item* item, bool expanded) {
     if (observer_) observer_->changed(*item);
 }
 
+HRESULT sortWithComparer(ItemTree& items, Item* parent, IHalyardSortCompare* comparer) {
+    if (!comparer) return internalError();
+    HRESULT failure = S_OK;
+    items.sortChildren(parent, [&](const Item& a, const Item& b) {
+        std::int32_t order = 0;
+        if (HRESULT hr = comparer->Compare(a.id, b.id, 0, &order); platform::failed(hr)) failure = hr;
+        return order < 0;
+    });
+    return failure;
+}
+
 std::u16string shownLabel(const char16_t* label) {
     std::u16string shown;
     for (std::u16string_view text = platform::stringView(label); char16_t c : text) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "migrate/ckcore/halyard.h"
 #include "migrate/platform/com.h"
 
 namespace Halyard {
@@ -89,6 +90,10 @@ class ItemTree {
     Item* selection_ = nullptr;
     ItemTreeObserver* observer_ = nullptr;
 };
+
+/// Sorts the children of `parent` (null: the top level) in the order of the source's `comparer`. A failed
+/// comparison counts as equal; its status is returned after the sort.
+HRESULT sortWithComparer(ItemTree& items, Item* parent, IHalyardSortCompare* comparer);
 
 /// The label as the controls show it: every tab becomes the two characters `\t`.
 std::u16string shownLabel(const char16_t* label);

@@ -103,14 +103,7 @@ std::optional<std::vector<int>> ListCtrl::columnWidthsOnFirstSizing(int width, i
 }
 
 HRESULT ListCtrl::sortRows(IHalyardSortCompare* comparer) {
-    if (!comparer) return internalError();
-    HRESULT failure = S_OK;
-    rows_.sortChildren(nullptr, [&](const Item& a, const Item& b) {
-        std::int32_t order = 0;
-        if (HRESULT hr = comparer->Compare(a.id, b.id, 0, &order); failed(hr)) failure = hr;
-        return order < 0;
-    });
-    return failure;
+    return sortWithComparer(rows_, nullptr, comparer);
 }
 
 void ListCtrl::pair(ListCtrl* first, ListCtrl* second) {

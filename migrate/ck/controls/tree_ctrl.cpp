@@ -86,16 +86,9 @@ std::int32_t TreeCtrl::parentOf(std::int32_t id) const {
 }
 
 HRESULT TreeCtrl::sortChildren(std::int32_t parentId, IHalyardSortCompare* comparer) {
-    if (!comparer) return internalError();
     Item* parent = parentId == 0 ? nullptr : items_.find(parentId);
     if (parentId != 0 && !parent) return internalError();
-    HRESULT failure = S_OK;
-    items_.sortChildren(parent, [&](const Item& a, const Item& b) {
-        std::int32_t order = 0;
-        if (HRESULT hr = comparer->Compare(a.id, b.id, 0, &order); failed(hr)) failure = hr;
-        return order < 0;
-    });
-    return failure;
+    return sortWithComparer(items_, parent, comparer);
 }
 
 HRESULT CorbelTreeCtrl::SetRoot(std::int32_t status, const char16_t* name) {

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTimer>
 
@@ -63,6 +64,8 @@ CarrackView::CarrackView(OverwriteQuestion* overwrite, QWidget* parent) : QWidge
     });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
     connect(help_, &QPushButton::clicked, this, [this] { session_->help(); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { session_->help(); });
     connect(sheet_->tabBar(), &QTabBar::currentChanged, this, [this](int) {
         pageArea_->Add(static_cast<EnvPageWnd*>(sheet_->currentPage())->layoutRoot());
         layOutNow(width(), height());

@@ -12,23 +12,16 @@
 #include "migrate/ck/app/porter_session.h"
 #include "migrate/platform/registry.h"
 #include "migrate/platform/scripted_ui.h"
+#include "migrate/platform/tests/temp_folder.h"
 
 namespace Halyard::testing {
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using platform::testing::readText;
+using platform::testing::writeText;
 
 /// The sample menu file of a release ("R15.0", "R16.0") from the source tree.
 inline std::string sampleMenu(const std::string& release) {
-    return readFile(std::string(KORVEL_SOURCE_DIR) + "/samples/menus/" + release + "/vexa.mnu");
+    return readText(std::string(KORVEL_SOURCE_DIR) + "/samples/menus/" + release + "/vexa.mnu");
 }
 
 /// Answers the overwrite warning from a script and counts the questions.
@@ -44,20 +37,21 @@ struct ScriptedOverwrite : OverwriteQuestion {
 class PorterMachine : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvel-ck-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        ::setenv("MIGRATE_REGISTRY", (folder_ + "/registry").c_str(), 1);
+        ::setenv("MIGRATE_REGISTRY", path("registry").c_str(), 1);
         platform::setUi(&ui);
     }
     void TearDown() override {
         platform::setUi(nullptr);
         ::unsetenv("MIGRATE_REGISTRY");
-        std::error_code ec;
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(folder_, ec);
     }
 
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ / name; }
+
+    /// Both releases with their sample menu files, the current one's named `targetName`; the target's path.
+    std::string installBoth(const std::string& targetName = "custom.mnu") {
+        install("R15.0", sampleMenu("R15.0"));
+        return install("R16.0", sampleMenu("R16.0"), targetName);
+    }
 
     /// Installs a release with `menu` as its menu file `name` in a folder of its own; returns the file.
     std::string install(const std::string& release, const std::string& menu,
@@ -65,7 +59,7 @@ class PorterMachine : public ::testing::Test {
         const std::string dir = path(release);
         std::filesystem::create_directories(dir);
         const std::string file = dir + "/" + name;
-        writeFile(file, menu);
+        writeText(file, menu);
         const bool earlier = release == "R15.0";
         const std::string product = earlier ? "VEXA-1501" : "VEXA-1601";
         platform::Registry reg = platform::Registry::user();
@@ -84,7 +78,7 @@ class PorterMachine : public ::testing::Test {
     ScriptedOverwrite overwrite;
 
   private:
-    std::string folder_;
+    platform::testing::TempFolder folder_;
 };
 
 /// The item of a tree with `label`, searched depth first; null when none.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "migrate/ck/app/locale_code_page.h"
 #include "migrate/ck/app/tests/porter_fixture.h"
 #include "migrate/ck/ck_messages.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using testing::childLabels;
 using testing::PorterMachine;
-using testing::readFile;
+using testing::readText;
 using testing::sampleMenu;
 using testing::selectLabel;
 using testing::selectRow;
@@ -20,8 +21,8 @@ using testing::selectRow;
 using PorterFlows = PorterMachine;
 
 TEST_F(PorterFlows, StartOpensBothReleasesAndFillsBothPages) {
-    const std::string source = install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"));
+    const std::string target = installBoth("vexa.mnu");
+    const std::string source = path("R15.0/vexa.mnu");
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     EXPECT_TRUE(session.sourceLoaded());
@@ -48,14 +49,14 @@ TEST_F(PorterFlows, OnAFreshMachineTheInstalledHostGivesBothReleasesWithTheirMen
     ASSERT_TRUE(session.start());
     EXPECT_EQ(session.sourcePath(), path("vexa/R15.0/Support/vexa.mnu"));
     EXPECT_EQ(session.targetPath(), path("vexa/Support/vexa.mnu"));
-    EXPECT_EQ(readFile(session.sourcePath()), sampleMenu("R15.0"));
-    EXPECT_EQ(readFile(session.targetPath()), sampleMenu("R16.0"));
+    EXPECT_EQ(readText(session.sourcePath()), sampleMenu("R15.0"));
+    EXPECT_EQ(readText(session.targetPath()), sampleMenu("R16.0"));
     EXPECT_EQ(childLabels(session.menus().sourceTree(), u""), "File|Edit|Survey|Annotate");
     EXPECT_TRUE(ui.messages().empty());
     // Installing again keeps a menu file the user has changed.
-    testing::writeFile(session.targetPath(), "***MENUGROUP=MINE\n");
+    testing::writeText(session.targetPath(), "***MENUGROUP=MINE\n");
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(path("vexa/Support/vexa.mnu")), "***MENUGROUP=MINE\n");
+    EXPECT_EQ(readText(path("vexa/Support/vexa.mnu")), "***MENUGROUP=MINE\n");
 }
 
 TEST_F(PorterFlows, WithoutTheEarlierReleaseTheSourceStaysEmptyAndAddAndReplaceStayDisabled) {
@@ -92,12 +93,11 @@ TEST_F(PorterFlows, ASeventeenthPopUpMenuShowsTheMessageAndLeavesTheTargetUnchan
     EXPECT_EQ(ui.messages()[0].caption, msg::kCaption);
     EXPECT_EQ(session.menus().targetTree()->root()->children.size(), 16u);
     ASSERT_TRUE(session.save());
-    EXPECT_EQ(readFile(target), full);
+    EXPECT_EQ(readText(target), full);
 }
 
 TEST_F(PorterFlows, SavingVexaMnuWarnsUntilDontWarnIsTickedAndAgainAfterARestart) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"));
+    const std::string target = installBoth("vexa.mnu");
     {
         PorterSession session(overwrite);
         ASSERT_TRUE(session.start());
@@ -107,7 +107,7 @@ TEST_F(PorterFlows, SavingVexaMnuWarnsUntilDontWarnIsTickedAndAgainAfterARestart
         session.run(session.menus(), PageCommand::Remove);
         EXPECT_FALSE(session.save());
         EXPECT_EQ(overwrite.asked, 1);
-        EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
+        EXPECT_EQ(readText(target), sampleMenu("R16.0"));
         overwrite.answer = {true, false};
         EXPECT_TRUE(session.save());
         EXPECT_EQ(overwrite.asked, 2);
@@ -131,8 +131,7 @@ TEST_F(PorterFlows, SavingVexaMnuWarnsUntilDontWarnIsTickedAndAgainAfterARestart
 }
 
 TEST_F(PorterFlows, SaveAsRenamesTheTargetAndWarnsForAChosenVexaMnu) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"));
+    installBoth("vexa.mnu");
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     ui.queueSaveFile(path("ported.mnu"));
@@ -141,7 +140,7 @@ TEST_F(PorterFlows, SaveAsRenamesTheTargetAndWarnsForAChosenVexaMnu) {
     EXPECT_EQ(session.targetPath(), path("ported.mnu"));
     EXPECT_EQ(session.menus().targetTree()->root()->label, platform::toUtf16(path("ported.mnu")));
     EXPECT_EQ(session.toolbars().targetList()->rootName(), platform::toUtf16(path("ported.mnu")));
-    EXPECT_EQ(readFile(path("ported.mnu")), sampleMenu("R16.0"));
+    EXPECT_EQ(readText(path("ported.mnu")), sampleMenu("R16.0"));
     ui.queueSaveFile(std::nullopt);
     EXPECT_FALSE(session.saveAs());
     ui.queueSaveFile(path("Vexa.Mnu"));
@@ -152,8 +151,7 @@ TEST_F(PorterFlows, SaveAsRenamesTheTargetAndWarnsForAChosenVexaMnu) {
 }
 
 TEST_F(PorterFlows, QuittingWithChangesAsksAndCancelKeepsTheProgramRunning) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    const std::string target = installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     EXPECT_TRUE(session.queryClose());  // nothing changed: no question
@@ -168,7 +166,7 @@ TEST_F(PorterFlows, QuittingWithChangesAsksAndCancelKeepsTheProgramRunning) {
     EXPECT_EQ(ui.messages()[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     ui.queueAnswer(platform::IDNO);
     EXPECT_TRUE(session.queryClose());
-    EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
+    EXPECT_EQ(readText(target), sampleMenu("R16.0"));
 
     // Yes with a save that fails asks whether to quit anyway; No keeps the window open.
     ::chmod(target.c_str(), 0444);
@@ -191,12 +189,11 @@ TEST_F(PorterFlows, QuittingWithChangesAsksAndCancelKeepsTheProgramRunning) {
     ui.queueAnswer(platform::IDYES);
     EXPECT_TRUE(session.queryClose());
     EXPECT_EQ(childLabels(session.menus().targetTree(), u""), "File|Edit");
-    EXPECT_EQ(readFile(target).find("***POP3"), std::string::npos);
+    EXPECT_EQ(readText(target).find("***POP3"), std::string::npos);
 }
 
 TEST_F(PorterFlows, TheTopmostTargetItemCannotBeMovedUp) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     CorbelTreeCtrl* tree = session.menus().targetTree();
@@ -214,8 +211,7 @@ TEST_F(PorterFlows, TheTopmostTargetItemCannotBeMovedUp) {
 }
 
 TEST_F(PorterFlows, UpAndDownMoveWithinTheLevelKeepTheSelectionAndTheFileOrder) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     CorbelTreeCtrl* tree = session.menus().targetTree();
@@ -234,8 +230,7 @@ TEST_F(PorterFlows, UpAndDownMoveWithinTheLevelKeepTheSelectionAndTheFileOrder) 
 }
 
 TEST_F(PorterFlows, CommandsWithoutASelectionSaySo) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     for (PageCommand c :
@@ -249,8 +244,7 @@ TEST_F(PorterFlows, CommandsWithoutASelectionSaySo) {
 }
 
 TEST_F(PorterFlows, ReplaceAndRemoveWorkThroughTheTargetsSource) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     selectLabel(session.menus().sourceTree(), u"Annotate");
@@ -266,18 +260,18 @@ TEST_F(PorterFlows, ReplaceAndRemoveWorkThroughTheTargetsSource) {
 }
 
 TEST_F(PorterFlows, OpeningAFileThatCannotBeReadKeepsTheSidesFile) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    const std::string target = installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     ui.queueOpenFiles({path("missing.mnu")});
     session.openTarget();
     ASSERT_EQ(ui.messages().size(), 1u);
-    EXPECT_FALSE(ui.messages()[0].text.empty());
+    EXPECT_EQ(ui.messages()[0].text, msg::kNotFound);
+    EXPECT_EQ(ui.messages()[0].caption, msg::kCaption);
     EXPECT_EQ(session.targetPath(), target);
     EXPECT_EQ(childLabels(session.menus().targetTree(), u""), "File|Edit|View");
 
-    testing::writeFile(path("other.mnu"), sampleMenu("R15.0"));
+    testing::writeText(path("other.mnu"), sampleMenu("R15.0"));
     ui.queueOpenFiles({path("other.mnu")});
     session.openSource();
     ui.queueOpenFiles({path("other.mnu")});
@@ -285,6 +279,24 @@ TEST_F(PorterFlows, OpeningAFileThatCannotBeReadKeepsTheSidesFile) {
     EXPECT_EQ(session.targetPath(), path("other.mnu"));
     EXPECT_EQ(childLabels(session.menus().targetTree(), u""), "File|Edit|Survey|Annotate");
     EXPECT_EQ(ui.questions().back().kind, "open");
+}
+
+TEST_F(PorterFlows, InAShiftJisLocaleDoubleByteLabelsAreShownWhole) {
+    // The trail bytes ']' and '\\' inside these labels end a label when read byte by byte.
+    const std::string menu =
+        "***MENUGROUP=VEXA\n\n***POP1\nID_M [\x95\x5D\x83\x5C]\nID_I [\x83\x5C\x83\x93]^C^C_x\n";
+    installBoth();
+    install("R16.0", menu, "custom.mnu");
+    ::setenv("LC_ALL", "ja_JP.SJIS", 1);
+    const std::string codePage = applyLocaleCodePage();
+    ::unsetenv("LC_ALL");
+    PorterSession session(overwrite);
+    ASSERT_TRUE(session.start());
+    platform::setActiveCodePage("UTF-8");
+    EXPECT_EQ(codePage, "CP932");
+    EXPECT_EQ(childLabels(session.menus().targetTree(), u""), platform::toAnsi(u"\u8a55\u30bd"));
+    EXPECT_EQ(childLabels(session.menus().targetTree(), platform::toUtf16(platform::toAnsi(u"\u8a55\u30bd"))),
+              platform::toAnsi(u"\u30bd\u30f3"));
 }
 
 TEST_F(PorterFlows, HelpOpensTheHelpFileAtItsContents) {
@@ -298,8 +310,7 @@ TEST_F(PorterFlows, HelpOpensTheHelpFileAtItsContents) {
 // A user's whole task: both releases installed, a pop-up menu and a toolbar carried over, an item moved
 // down, the file saved; every other line of the target stays as it was.
 TEST_F(PorterFlows, AWholePortingTaskWritesExactlyTheExpectedBytes) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    const std::string target = installBoth();
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
 
@@ -320,7 +331,7 @@ TEST_F(PorterFlows, AWholePortingTaskWritesExactlyTheExpectedBytes) {
     ASSERT_TRUE(session.save());
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(overwrite.asked, 0);
-    EXPECT_EQ(readFile(target),
+    EXPECT_EQ(readText(target),
               "//\n"
               "//   Vexa R16.0 menu template (sample of the migration suite)\n"
               "//\n"

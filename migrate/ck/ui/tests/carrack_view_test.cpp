@@ -18,7 +18,7 @@
 namespace Halyard {
 namespace {
 
-using testing::readFile;
+using testing::readText;
 using testing::sampleMenu;
 
 class PorterWindow : public testing::PorterMachine {
@@ -76,7 +76,7 @@ TEST_F(PorterWindow, TheSeventeenthMenuIsRefusedWithTheMessageAndTheTargetStaysA
     EXPECT_EQ(ui.messages()[0].text, msg::kSixteenMenus);
     EXPECT_EQ(view->menusPage()->targetView()->topLevelItem(0)->childCount(), 16);
     EXPECT_TRUE(view->session().queryClose());  // nothing to save
-    EXPECT_EQ(readFile(target), full);
+    EXPECT_EQ(readText(target), full);
 }
 
 /// Answers the next OverwriteVexaDialog: ticks "Don't warn me again." when asked, then presses a button.
@@ -95,8 +95,7 @@ void answerOverwriteDialog(bool save, bool dontWarn, int* seen) {
 }
 
 TEST_F(PorterWindow, SavingVexaMnuWarnsAndAfterDontWarnNotAgainUntilTheProgramStartsAgain) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"));
+    const std::string target = installBoth("vexa.mnu");
     int dialogs = 0;
     {
         auto view = open();
@@ -107,7 +106,7 @@ TEST_F(PorterWindow, SavingVexaMnuWarnsAndAfterDontWarnNotAgainUntilTheProgramSt
         answerOverwriteDialog(true, true, &dialogs);
         QTest::mouseClick(view->findChild<QPushButton*>("SaveAsButton"), Qt::LeftButton);
         EXPECT_EQ(dialogs, 1);
-        EXPECT_EQ(readFile(target).find("**EDIT"), std::string::npos);
+        EXPECT_EQ(readText(target).find("**EDIT"), std::string::npos);
         ASSERT_TRUE(view->saveButton()->isEnabled());
         answerOverwriteDialog(true, false, &dialogs);
         QTest::mouseClick(view->saveButton(), Qt::LeftButton);
@@ -122,8 +121,7 @@ TEST_F(PorterWindow, SavingVexaMnuWarnsAndAfterDontWarnNotAgainUntilTheProgramSt
 }
 
 TEST_F(PorterWindow, QuittingWithChangesAndCancelKeepsTheWindowOpen) {
-    install("R15.0", sampleMenu("R15.0"));
-    const std::string target = install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    const std::string target = installBoth();
     auto view = open();
     select(view->menusPage()->targetView(), "View");
     QTest::mouseClick(view->menusPage()->button(PageCommand::Remove), Qt::LeftButton);
@@ -135,12 +133,11 @@ TEST_F(PorterWindow, QuittingWithChangesAndCancelKeepsTheWindowOpen) {
     ui.queueAnswer(platform::IDNO);
     EXPECT_TRUE(view->close());
     EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
+    EXPECT_EQ(readText(target), sampleMenu("R16.0"));
 }
 
 TEST_F(PorterWindow, TheTopmostTargetItemCannotBeMovedUpAndDownKeepsTheSelection) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     auto view = open();
     ItemTreeWidget* tree = view->menusPage()->targetView();
     select(tree, "File");
@@ -155,8 +152,7 @@ TEST_F(PorterWindow, TheTopmostTargetItemCannotBeMovedUpAndDownKeepsTheSelection
 }
 
 TEST_F(PorterWindow, CommandButtonsAndHelpGoThroughTheSession) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"), "custom.mnu");
+    installBoth();
     auto view = open();
     view->sheet()->tabBar()->setCurrentIndex(1);
     QApplication::processEvents();
@@ -188,8 +184,7 @@ std::string layoutFault(const std::vector<QWidget*>& widgets, const QRect& area)
 }
 
 TEST_F(PorterWindow, BothPagesLayOutWithoutOverlapAtTheMinimumAndALargeSizeAndArePhotographed) {
-    install("R15.0", sampleMenu("R15.0"));
-    install("R16.0", sampleMenu("R16.0"));
+    installBoth("vexa.mnu");
     auto view = open();
     const std::string folder = std::string(KORVEL_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(folder);

@@ -48,16 +48,13 @@ bool isWindow(Hwnd h) {
     return desktop::windowInfo(h).has_value();
 }
 
-std::optional<WindowFacts> facts(Hwnd h) {
-    const auto info = desktop::windowInfo(h);
-    if (!info) return std::nullopt;
-    return WindowFacts{cut255(info->className),
-                       platform::trim(cut255(info->caption)),
-                       info->style,
-                       info->enabled,
-                       info->visible,
-                       info->minimized,
-                       info->maximized};
+std::optional<desktop::WindowInfo> facts(Hwnd h) {
+    auto info = desktop::windowInfo(h);
+    if (info) {
+        info->className = cut255(std::move(info->className));
+        info->caption = platform::trim(cut255(std::move(info->caption)));
+    }
+    return info;
 }
 
 std::string className(Hwnd h) {
@@ -100,8 +97,8 @@ ProcessId windowProcess(Hwnd h) {
 int showState(Hwnd h) {
     const auto f = facts(h);
     if (!f) return kNotAWindow;
-    if (f->minimised) return kMinimised;
-    return f->maximised ? kMaximised : kNormal;
+    if (f->minimized) return kMinimised;
+    return f->maximized ? kMaximised : kNormal;
 }
 
 bool setShowState(Hwnd h, int wanted, int limitMs, int pauseMs) {

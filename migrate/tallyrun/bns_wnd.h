@@ -26,20 +26,10 @@ std::vector<ChildWindow> childWindows(Hwnd parent);
 
 bool isWindow(Hwnd h);
 
-/// What a window is, as one desktop request tells it. Ask for these once where several are needed.
-struct WindowFacts {
-    /// At most 255 characters.
-    std::string className;
-    /// At most 255 characters, trimmed.
-    std::string caption;
-    std::uint32_t style = 0;
-    bool enabled = false;
-    bool visible = false;
-    bool minimised = false;
-    bool maximised = false;
-};
-/// The facts of a window; nullopt when `h` is no window (any more).
-std::optional<WindowFacts> facts(Hwnd h);
+/// What a window is (class name and caption at most 255 characters, the caption trimmed, style, enabled,
+/// visible, show state), from one desktop request. Ask once where several facts of a window are needed;
+/// nullopt when `h` is no window (any more).
+std::optional<platform::desktop::WindowInfo> facts(Hwnd h);
 
 /// Class name, at most 255 characters; empty when `h` is no window.
 std::string className(Hwnd h);

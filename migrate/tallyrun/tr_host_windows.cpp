@@ -59,7 +59,7 @@ Hwnd vexaCommandWindow(ProcessId pid) {
 }
 
 /// A dialog by its facts: bordered, with a button among its children.
-bool isDialogWindow(Hwnd h, const BnsWnd::WindowFacts& f) {
+bool isDialogWindow(Hwnd h, const platform::desktop::WindowInfo& f) {
     if (!(f.style & hostapi::kBorderStyle)) return false;
     const auto children = BnsWnd::childWindows(h);
     return std::any_of(children.begin(), children.end(),

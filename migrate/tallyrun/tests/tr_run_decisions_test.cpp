@@ -11,16 +11,11 @@
 namespace tallyrun {
 namespace {
 
+using testing::countOf;
 using testing::EngineRun;
 using testing::FakeHost;
 using testing::FakeHostScript;
 namespace fs = std::filesystem;
-
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-    return n;
-}
 
 class ScriptedHostRun : public EngineRun {
   protected:
@@ -116,7 +111,7 @@ TEST_P(ScriptedDialog, IsToldDismissedAtMostThreeTimesAndTheRunGoesOn) {
                                    [&](const auto& e) { return e.text.starts_with(appeared); });
     ASSERT_NE(told, events.end());
     EXPECT_TRUE(told->recorded);
-    EXPECT_EQ(count(runLogText(), appeared), 1);
+    EXPECT_EQ(countOf(runLogText(), appeared), 1);
     EXPECT_EQ(fake->started().at(0).dismissals, c.dismissals);
     EXPECT_EQ(statuses()["Ask.dwg"], c.status);
     EXPECT_EQ(statuses()["Next.dwg"], "done");

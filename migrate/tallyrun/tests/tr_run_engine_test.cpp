@@ -16,15 +16,10 @@
 namespace tallyrun {
 namespace {
 
+using testing::countOf;
 using testing::EngineRun;
 using testing::scriptByDrawing;
 namespace fs = std::filesystem;
-
-int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-    return n;
-}
 
 TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft) {
     host.logOn();
@@ -48,12 +43,12 @@ TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft)
     EXPECT_NE(host.read(folder + "B.dwg").find("\"Walls\""), std::string::npos);
 
     const std::string log = runLogText();
-    EXPECT_EQ(count(log, "[ Status summary ]"), 3);
+    EXPECT_EQ(countOf(log, "[ Status summary ]"), 3);
     for (const char* name : {"A.dwg", "B.dwg", "C.dwg"})
-        EXPECT_EQ(count(log, "Drawing name: \t" + std::string(name)), 1);
+        EXPECT_EQ(countOf(log, "Drawing name: \t" + std::string(name)), 1);
     // Each block holds the events of its drawing and the host's own log of that drawing.
-    EXPECT_EQ(count(log, "\r\ndone\r\n"), 3);
-    EXPECT_EQ(count(log, "Command: SETVAR"), 3);
+    EXPECT_EQ(countOf(log, "\r\ndone\r\n"), 3);
+    EXPECT_EQ(countOf(log, "Command: SETVAR"), 3);
 
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) {
         return e.text.starts_with("Last drawing checked out for processing: ");
@@ -70,7 +65,7 @@ TEST_F(EngineRun, DismissedDialogIsLoggedAndTheStatusGetsAStar) {
     ASSERT_NE(appeared, events.end());
     EXPECT_TRUE(appeared->recorded);
     EXPECT_EQ(statuses()["Ask.dwg"], "done*");
-    EXPECT_EQ(count(runLogText(), "Dialog appeared - [[ \""), 1) << runLogText();
+    EXPECT_EQ(countOf(runLogText(), "Dialog appeared - [[ \""), 1) << runLogText();
     expectNothingLeft();
 }
 

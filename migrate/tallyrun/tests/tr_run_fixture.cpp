@@ -24,6 +24,12 @@ void RecordingView::refresh(const trRunFields& f) {
     }
 }
 
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
 trRunTimings shortRunTimings() {
     trRunTimings t;
     t.dialogCheckSeconds = 1;

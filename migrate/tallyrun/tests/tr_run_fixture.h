@@ -36,6 +36,9 @@ class RecordingView final : public trRunView {
     bool ended = false;
 };
 
+/// How often `what` occurs in `text`.
+int countOf(const std::string& text, const std::string& what);
+
 /// The runner's waits shortened so that every limit is reached within a second or two.
 trRunTimings shortRunTimings();
 

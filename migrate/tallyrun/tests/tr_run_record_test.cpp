@@ -1,5 +1,7 @@
 // Runner records: a live runner's record is left alone, a dead runner's is taken over once; which statuses
 // mean a drawing is in progress.
+#include "migrate/tallyrun/tr_run_record.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +11,6 @@
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/tests/temp_folder.h"
-#include "migrate/tallyrun/tr_run_record.h"
 
 namespace tallyrun {
 namespace {
@@ -28,7 +29,8 @@ TEST(TrRunRecord, StatusesOfADrawingInProgress) {
         {"Skip", false},
         {"Beginning", false},
     };
-    for (const auto& [status, inProgress] : cases) EXPECT_EQ(trStatusInProgress(status), inProgress) << status;
+    for (const auto& [status, inProgress] : cases)
+        EXPECT_EQ(trStatusInProgress(status), inProgress) << status;
 }
 
 class TrRunRecords : public ::testing::Test {
@@ -67,7 +69,8 @@ TEST_F(TrRunRecords, LiveRunnersRecordIsLeftAloneAndADeadOnesIsTakenOverOnce) {
     EXPECT_TRUE(taken.empty());
     const std::vector<trRunnerState> live = trLiveRunners();
     ASSERT_EQ(live.size(), 2u);
-    const auto theirs = std::find_if(live.begin(), live.end(), [&](const auto& r) { return r.runner == other; });
+    const auto theirs =
+        std::find_if(live.begin(), live.end(), [&](const auto& r) { return r.runner == other; });
     ASSERT_NE(theirs, live.end());
     EXPECT_EQ(theirs->drawing, "/p/A.dwg");
     EXPECT_EQ(theirs->host, 4242);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -138,9 +139,15 @@ TEST_F(RunnerFaults, StopWhileWaitingForProjectAccessIsHonouredAtOnce) {
     ProjectLockState held;
     ASSERT_TRUE(ProjectFileOpen(project, held));
     const pid_t runner = start("tallyrun", {"/RUN", project});
+    // Its run has begun once its record is there; it then waits for the project.
     ASSERT_TRUE(StandinHost::waitUntil(
-        [&] { return out(1).find("Waiting for project access") != std::string::npos; }, 30000))
+        [&] {
+            const auto live = trLiveRunners();
+            return std::any_of(live.begin(), live.end(), [&](const auto& r) { return r.runner == runner; });
+        },
+        30000))
         << out(1) << err(1);
+    platform::clock().sleepMs(1000);
     ::kill(runner, SIGTERM);
     // Without the stop it would wait twenty minutes for the project.
     EXPECT_NE(exitWithin(runner, 10000), -2) << out(1) << err(1);

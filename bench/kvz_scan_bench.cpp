@@ -110,7 +110,9 @@ std::string ordinaryLine(std::mt19937& rng) {
     }
 }
 
-/// One line of about `bytes` ordinary code with `findings` constructs of the rules spread over it.
+/// One line of about `bytes` ordinary code with `findings` plot commands spread over it. One construct
+/// throughout: on one line the first rule in the file that matches anywhere in the rest wins, so mixed
+/// constructs would stop fewer times than they occur.
 std::string longLine(std::size_t bytes, int findings) {
     std::mt19937 rng(99);
     std::string line;
@@ -123,7 +125,7 @@ std::string longLine(std::size_t bytes, int findings) {
             std::replace(piece.begin(), piece.end(), ';', ':');
             line += piece;
         }
-        line += kFindings[static_cast<std::size_t>(f) % kFindings.size()] + " ";
+        line += kFindings[0] + " ";
     }
     return line + "\n";
 }

@@ -1,6 +1,8 @@
 // Writing the SARIF 2.1.0 log of kvz-scan by hand: the document is small and its shape fixed.
 #include "migrate/kvz/sarif_output.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -10,19 +12,11 @@ namespace kvz {
 
 namespace {
 
-/// The description with its \n and \t escapes made real, as the window shows it.
+/// The description with its \n and \t escapes made real, lines ended by LF.
 std::string resolved(const std::string& description) {
-    std::string out;
-    for (std::size_t i = 0; i < description.size(); ++i) {
-        if (description[i] == '\\' && i + 1 < description.size() &&
-            (description[i + 1] == 'n' || description[i + 1] == 't')) {
-            out += description[i + 1] == 'n' ? '\n' : '\t';
-            ++i;
-        } else {
-            out += description[i];
-        }
-    }
-    return out;
+    std::string text = resolveEscapes(description);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
 }
 
 /// Characters (UTF-8 lead bytes and single bytes) in front of byte `column` of `line`.

@@ -1,6 +1,7 @@
 // Reading and writing the rules file, line by line, as the analyzer's rule model.
 #include "migrate/kvz/search_rule.h"
 
+#include "migrate/kvz/editor/file_access.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/whole_file.h"
 
@@ -80,8 +81,9 @@ bool LoadRules(const std::string& path, RuleList& rules) {
 bool SaveRules(const std::string& path, const RuleList& rules) {
     std::string content;
     for (const auto& rule : rules) content += formatRuleLine(rule) + "\r\n";
+    // Written like a source file: through a link to the file itself, with the file's permissions kept.
     std::string error;
-    return platform::replaceFileAtomically(path, content, &error);
+    return saveFileContent(path, content, &error);
 }
 
 std::string resolveEscapes(std::string_view description) {

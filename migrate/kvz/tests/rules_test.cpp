@@ -1,5 +1,7 @@
 // Tests of the rules file: reading lines into rules, writing them back, and the shipped rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "migrate/kvz/regexp_finder.h"
 #include "migrate/kvz/search_rule.h"
@@ -73,6 +75,21 @@ TEST(KvzRulesFile, MissingFileFailsAndLeavesTheListAlone) {
     EXPECT_FALSE(LoadRules(dir.file("rules.kvz"), rules));
     EXPECT_FALSE(LoadRules(dir.path(), rules));  // a folder is not a rules file
     EXPECT_EQ(rules.size(), 1u);
+}
+
+TEST(KvzRulesFile, SaveWritesThroughALinkAndKeepsTheFilesMode) {
+    TempDir dir;
+    const std::string real = dir.file("shared/rules.kvz"), link = dir.file("rules.kvz");
+    testing::writeBytes(real, "1|a|b|c\r\n");
+    ::chmod(real.c_str(), 0640);
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(SaveRules(link, {parseRuleLine("0|a|b|c")}));
+    EXPECT_EQ(testing::readBytes(real), "0|a|b|c\r\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(KvzRulesFile, SaveThatCannotCreateTheFileFails) {

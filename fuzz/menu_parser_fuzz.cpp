@@ -1,8 +1,8 @@
-// Fuzz target: any bytes as a menu file, in three code pages. The file image must give back exactly the
-// bytes it read; the parser must survive them and deliver, reading the image a line at a time, the same
-// events and diagnostics as a plain reading of the same characters one by one; the pop-up menu and toolbar
-// operations must work on whatever the parser made of them, and after each one every line must carry the
-// marks a parse of the whole file gives it.
+// Fuzz target: any bytes as a menu file, in three code pages (the process's). The file image must give back
+// exactly the bytes it read; the parser must survive them and deliver, reading the image a line at a time,
+// the same events and diagnostics as a plain reading of the same characters one by one; the pop-up menu and
+// toolbar operations must work on whatever the parser made of them, and after each one every line must carry
+// the marks a parse of the whole file gives it.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -12,6 +12,8 @@
 #include "migrate/ckcore/menu_outline.h"
 #include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/menu_source.h"
+#include "migrate/ckcore/source_base.h"
+#include "migrate/ckcore/tests/line_marks.h"
 #include "migrate/ckcore/tests/string_source.h"
 #include "migrate/ckcore/toolbar_source.h"
 
@@ -54,27 +56,9 @@ std::string charactersOf(const std::string& input) {
     return out;
 }
 
-// Everything a parse gives one line, and the image's section flags.
-std::vector<std::string> marksOf(const FileImage& image) {
-    std::vector<std::string> marks;
-    for (const auto& l : image.lines) {
-        marks.push_back(std::to_string(l.lineKind) + " " + std::to_string(l.sectionKind) + " " +
-                        std::to_string(l.depth) + " " + std::to_string(l.opensGroup) +
-                        std::to_string(l.significant) + std::to_string(l.isToolbarDefinition) + " " +
-                        std::string(l.label()));
-    }
-    marks.push_back(std::to_string(image.hasMenuGroup) + std::to_string(image.hasToolbarsSection) + " " +
-                    std::to_string(image.toolbarSectionLine));
-    return marks;
-}
-
 // The marks after a change are those a parse of the whole changed file gives.
 void checkMarks(const FileImage& image, const LeadBytes& lead) {
-    FileImage fresh;
-    fresh.assign(image.content());
-    std::ostringstream quiet;
-    Halyard::FileStream::markLines(fresh, lead, quiet);
-    check(marksOf(image) == marksOf(fresh));
+    check(Halyard::testing::marksOf(image) == Halyard::testing::wholeParseMarksOf(image, lead));
 }
 
 // Copies the first menu into itself as a new menu and as a submenu of its title, then removes it again.
@@ -127,9 +111,15 @@ void exerciseToolbars(const std::shared_ptr<FileImage>& image, const LeadBytes& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static const LeadBytes kLeads[] = {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis),
-                                       LeadBytes(LeadBytes::Kind::SingleByte)};
-    const LeadBytes& lead = kLeads[data[0] % 3];
+    // The code page is the process's, as when the library opens a file: changes parse with it again.
+    static const char* const kCodePages[] = {"UTF-8", "CP932", "CP1252"};
+    static std::string active;
+    const char* codePage = kCodePages[data[0] % 3];
+    if (active != codePage) {
+        check(platform::setActiveCodePage(codePage));
+        active = codePage;
+    }
+    const LeadBytes lead = Halyard::activeLeadBytes();
     std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
 
     auto image = std::make_shared<FileImage>();

@@ -8,6 +8,7 @@
 
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/mnu_file.h"
+#include "migrate/ckcore/tests/line_marks.h"
 #include "migrate/ckcore/tests/test_support.h"
 
 namespace Halyard {
@@ -333,29 +334,6 @@ TEST(PopupMenus, FuzzFindingsAreSurvived) {
 
 // ---- Marks after changes --------------------------------------------------------------------------------
 
-/// Everything the parse gives a line, as text, one entry per line, and the image's section flags.
-std::vector<std::string> marksOf(const FileImage& image) {
-    std::vector<std::string> marks;
-    for (const auto& l : image.lines) {
-        marks.push_back(std::to_string(l.lineKind) + " " + std::to_string(l.sectionKind) + " " +
-                        std::to_string(l.depth) + " " + std::to_string(l.opensGroup) +
-                        std::to_string(l.significant) + std::to_string(l.isToolbarDefinition) + " " +
-                        std::string(l.label()));
-    }
-    marks.push_back("flags " + std::to_string(image.hasMenuGroup) + std::to_string(image.hasToolbarsSection) +
-                    " " + std::to_string(image.toolbarSectionLine));
-    return marks;
-}
-
-/// The marks a parse of the whole image gives.
-std::vector<std::string> wholeParseMarksOf(const FileImage& image) {
-    FileImage fresh;
-    fresh.assign(image.content());
-    std::ostringstream quiet;
-    FileStream::markLines(fresh, activeLeadBytes(), quiet);
-    return marksOf(fresh);
-}
-
 // A change parses again only the part of the file it touched; every line must still read as a parse of the
 // whole file reads it, also where the change alters how the lines after it read (a block comment the copied
 // lines open swallows the menus after them).
@@ -386,7 +364,9 @@ TEST(PopupMenus, ChangedLinesAreMarkedAsAWholeParseMarksThem) {
             std::size_t fromTitle = menusOf(source).front().title;
             auto target = ComPtr<MenuSource>::adopt(MenuSource::create(image));
             auto check = [&](const char* step) {
-                EXPECT_EQ(marksOf(*image), wholeParseMarksOf(*image)) << step << "\n" << image->content();
+                EXPECT_EQ(testing::marksOf(*image), testing::wholeParseMarksOf(*image, activeLeadBytes()))
+                    << step << "\n"
+                    << image->content();
             };
             auto titleOf = [&](std::size_t k) {
                 auto all = menusOf(*image);

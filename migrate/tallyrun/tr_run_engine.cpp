@@ -2,6 +2,7 @@
 // down and ending the run.
 #include "migrate/tallyrun/tr_run_engine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -215,6 +216,27 @@ void trRunEngine::tellLeftInProgress() {
     const std::vector<std::string> left = trDrawingsInProgress(fields_.trProjectName, leftByDeadRunners_);
     leftByDeadRunners_.clear();
     if (!left.empty()) RunEvent(trLeftInProgressText(fields_.trProjectName, left), false, true);
+}
+
+namespace {
+/// The step of the engine's own waits, so that a stop ends them at once.
+constexpr std::int64_t kWaitStepMs = 100;
+}  // namespace
+
+bool trRunEngine::pauseWhileRunning(int ms) {
+    for (const std::int64_t until = now() + ms; runState().running;) {
+        const std::int64_t left = until - now();
+        if (left <= 0) return true;
+        platform::ui().pauseMs(static_cast<int>(std::min(left, kWaitStepMs)));
+    }
+    return false;
+}
+
+void trRunEngine::waitForHostEnd(platform::ProcessId pid, int ms) {
+    for (const std::int64_t until = now() + ms; runState().running;) {
+        const std::int64_t left = until - now();
+        if (left <= 0 || !host_->waitForEnd(pid, static_cast<int>(std::min(left, kWaitStepMs)))) return;
+    }
 }
 
 bool trRunEngine::trRunProjectFile(std::string& path) const {

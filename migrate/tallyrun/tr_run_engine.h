@@ -114,6 +114,12 @@ class trRunEngine final : public StopButton {
     void recordProgress(platform::ProcessId host, const std::string& drawing);
     void tellLeftInProgress();
 
+    /// Pauses `ms`, or less once the run has been stopped (Ctrl+C, SIGTERM, the stop button's No). False when
+    /// it was stopped.
+    bool pauseWhileRunning(int ms);
+    /// Waits at most `ms` for the host to end, or less once the run has been stopped.
+    void waitForHostEnd(platform::ProcessId pid, int ms);
+
     bool trRunProjectFile(std::string& path) const;
     platform::ProcessId hostPid() const;
     std::int64_t now() const { return clock_.nowMs(); }

@@ -56,7 +56,7 @@ bool trRunEngine::VexaMessageHandler(platform::ProcessId, const std::string& typ
         RunEvent(type + " " + text, true, true);
     } else if (platform::iequals(type, "done")) {
         RunEvent(type, true, true);
-        host_->waitForEnd(pid, timings_.doneWaitMs);
+        waitForHostEnd(pid, timings_.doneWaitMs);
         fields_.trStatus = "...";
         VexaStart();
     } else if (platform::iequals(type, "open")) {

@@ -98,7 +98,7 @@ void trRunEngine::dialogcatcher_qztTimer() {
     const platform::ProcessId pid = hostPid();
 
     if (!host_->alive(pid)) {
-        platform::ui().pauseMs(timings_.dismissPauseMs);
+        pauseWhileRunning(timings_.dismissPauseMs);
         // What the host posted before it ended is read first: a host that reported "done" and ended by
         // itself has finished its drawing, it did not disappear.
         VexaMessageGet();
@@ -117,9 +117,10 @@ void trRunEngine::dialogcatcher_qztTimer() {
     VexaMessageHandler(pid, "dialog", trMsgText(142, {shown.texts}));
     for (int attempt = 0; attempt < timings_.dismissAttempts && host_->dialog(pid).showing; ++attempt) {
         host_->dismissDialogs(pid);
-        platform::ui().pauseMs(timings_.dismissPauseMs);
-        if (!host_->alive(pid)) break;
+        if (!pauseWhileRunning(timings_.dismissPauseMs) || !host_->alive(pid)) break;
     }
+    // Stopped meanwhile: the host is shut down once this tick is done.
+    if (!runState().running) return;
     const trHostDialog left = host_->dialog(pid);
     if (left.showing && host_->alive(pid)) {
         VexaMessageHandler(pid, "*error*", trMsgText(143, {left.texts}));

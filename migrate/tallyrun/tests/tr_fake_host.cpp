@@ -77,6 +77,7 @@ bool FakeHost::alive(platform::ProcessId pid) {
 }
 
 bool FakeHost::waitForEnd(platform::ProcessId pid, int maxMs) {
+    if (duringWaitForEnd) duringWaitForEnd();
     const Started* h = find(pid);
     if (!h || !alive(pid)) return false;
     const std::int64_t end = endTime(*h);
@@ -102,6 +103,7 @@ bool FakeHost::dismissDialogs(platform::ProcessId pid) {
     Started* h = find(pid);
     if (!h) return false;
     requests_.push_back("dismiss " + std::to_string(pid));
+    if (duringDismissal) duringDismissal();
     const trHostDialog d = dialog(pid);
     if (d.showing && !d.hostOwn) ++h->dismissals;
     return alive(pid) && !dialog(pid).showing;

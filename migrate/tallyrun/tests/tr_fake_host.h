@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class FakeHost final : public trHostControl {
     /// Whether a channel reader is open.
     bool readerOpen() const { return readerOpen_; }
     int keptAbove() const { return keptAbove_; }
+    /// Called at every dismissal and every wait for a host's end: what happens meanwhile (a stop, say).
+    std::function<void()> duringDismissal;
+    std::function<void()> duringWaitForEnd;
     /// When the host ended or is to end by itself, in process-clock time; -1 when it lives on.
     std::int64_t endTime(const Started& h) const;
 

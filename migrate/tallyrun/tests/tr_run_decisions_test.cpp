@@ -274,6 +274,34 @@ TEST_F(ScriptedHostRun, StopWithNoShutsTheHostDownAtTheNextTick) {
     expectEveryHostEnded();
 }
 
+TEST_F(ScriptedHostRun, StopDuringTheDialogAttemptsEndsTheRunAtOnce) {
+    FakeHostScript stuck = FakeHostScript::silent();
+    stuck.dialogAfterMs = 1000;
+    stuck.dismissalsToClose = -1;
+    fake->queue(stuck);
+    // Ctrl+C or SIGTERM arrives while the first attempt's pause runs.
+    fake->duringDismissal = [this] { engine->stopRun(); };
+    run(project("", {"Stuck.dwg", "Next.dwg"}));
+    EXPECT_TRUE(view.ended);
+    EXPECT_EQ(fake->started().at(0).dismissals, 1);
+    EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const auto& e) {
+        return e.text.starts_with("*error* Dialog could not be dismissed");
+    }));
+    EXPECT_EQ(fake->started().size(), 1u);
+    EXPECT_EQ(statuses()["Next.dwg"], "");
+    expectEveryHostEnded();
+}
+
+TEST_F(ScriptedHostRun, StopWhileWaitingForTheHostToEndAfterDoneEndsTheRunAtOnce) {
+    fake->queue(FakeHostScript::doneAfter(1000));
+    fake->duringWaitForEnd = [this] { engine->stopRun(); };
+    run(project("", {"A.dwg", "B.dwg"}));
+    EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"A.dwg", "done"}, {"B.dwg", ""}}));
+    // Not the five seconds a host is given to end by itself after "done".
+    EXPECT_LT(lifeOf(0), 1000 + 1000);
+    expectEveryHostEnded();
+}
+
 TEST_F(ScriptedHostRun, ProjectFileThatDisappearsEndsTheRunCleanly) {
     fake->queue(FakeHostScript::doneAfter(3000));
     run(project("", {"A.dwg", "B.dwg"}), [&] {

@@ -209,7 +209,7 @@ TEST_F(KvzWindowTest, EscapeStopsASearchAndDoesNothingWhenIdleAndF3Finds) {
     EXPECT_FALSE(window->button(Control::Stop)->isEnabled());
 
     ui.onEvents = nullptr;
-    keyToWindow(Qt::Key_F3);  // continues from where it stopped
+    QTest::keyClick(window->editorView(), Qt::Key_F3);  // in the editor, the window takes it
     EXPECT_EQ(title(), "Version text changed");
     EXPECT_EQ(window->button(Control::Find)->text(), "&Find Next");
 }

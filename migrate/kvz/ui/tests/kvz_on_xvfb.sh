@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kvz as a user starts it, on a private X server: started in a folder holding rules.kvz, its window found
-# by its title, a source file checked with F3, the Help button pressed by its mnemonic and the help viewer
-# shut with Escape, all photographed, then the program left through its Close button (Alt+C); afterwards
-# nothing of it may run and the rules file must be as it was.
+# by its title, a source file chosen through Open File (Alt+O, the path typed) and checked with F3, the
+# Help button pressed by its mnemonic and the help viewer shut with Escape, all photographed, then the
+# program left through its Close button (Alt+C); afterwards nothing of it may run and the rules file must
+# be as it was.
 # Usage: kvz_on_xvfb.sh BIN_DIR SCREENSHOT_DIR
 set -uo pipefail
 BIN=$(cd "$1" && pwd)
@@ -33,6 +34,7 @@ export MIGRATE_REGISTRY=$WORK/registry QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 cp "$BIN/rules.kvz" "$WORK/rules.kvz"
 cp "$BIN/rules.kvz" "$WORK/rules.before"
+printf ';; checked on a real X server\n(defun c:go ()\n  (princ (ver))\n)\n' >"$WORK/sample.lsp"
 (cd "$WORK" && exec "$BIN/kvz") >"$WORK/kvz.out" 2>&1 &
 KVZ=$!
 
@@ -50,6 +52,21 @@ activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfoc
 WIN=$(window_titled "Morlang Compatibility Analyzer") || fail "no window titled \"Morlang Compatibility Analyzer\": $(cat "$WORK/kvz.out")"
 sleep 0.5
 import -window "$WIN" "$SHOTS/kvz-xvfb-start.png" || fail "import of the main window failed"
+
+# Open File by its mnemonic, the path typed into the file dialog, then F3 stops at the finding.
+activate "$WIN"
+xdotool key --clearmodifiers alt+o
+DIALOG=$(window_titled "Select Morlang Files to Analyze") || fail "Alt+O opened no file dialog"
+activate "$DIALOG"
+sleep 0.5
+xdotool type --delay 20 "$WORK/sample.lsp"
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do xdotool search --onlyvisible --name "^Select Morlang Files to Analyze\$" >/dev/null 2>&1 || break; sleep 0.1; done
+activate "$WIN"
+sleep 0.5
+xdotool key --clearmodifiers F3
+sleep 0.5
+import -window "$WIN" "$SHOTS/kvz-xvfb-finding.png" || fail "import of the finding failed"
 
 # Help, by the Help button's mnemonic: the built-in viewer; Escape shuts it.
 activate "$WIN"
@@ -78,5 +95,6 @@ KVZ=""
 [ "$code" -eq 0 ] || fail "kvz ended with $code: $(cat "$WORK/kvz.out")"
 cmp -s "$WORK/rules.kvz" "$WORK/rules.before" || fail "rules.kvz changed without the Options dialog"
 grep -q '"Position"' "$WORK/registry/"* 2>/dev/null || fail "the window's position was not stored"
-[ -s "$SHOTS/kvz-xvfb-start.png" ] && [ -s "$SHOTS/kvz-xvfb-help.png" ] || fail "screenshots missing"
-echo "kvz on Xvfb: window found, help opened and shut, Escape kept the window, closed with Alt+C"
+[ -s "$SHOTS/kvz-xvfb-start.png" ] && [ -s "$SHOTS/kvz-xvfb-help.png" ] && [ -s "$SHOTS/kvz-xvfb-finding.png" ] ||
+  fail "screenshots missing"
+echo "kvz on Xvfb: window found, a file opened and checked with F3, help opened and shut, Escape kept the window, closed with Alt+C"

@@ -46,7 +46,13 @@ std::size_t LayerList::firstOpening(std::uint32_t key, std::size_t from) const {
 }
 
 std::size_t LayerList::firstClosingAfter(std::uint32_t key, std::size_t from) const {
-    return firstLive(closings, items, key, from + 1);
+    const std::size_t plain = firstLive(closings, items, key, from + 1);
+    // An entry record closes where it opens: the first live record of the state further on may come first.
+    auto it = std::lower_bound(openings.begin(), openings.end(),
+                               std::make_pair(key, static_cast<std::uint32_t>(from + 1)));
+    for (; it != openings.end() && it->first == key && it->second < plain; ++it)
+        if (items[it->second].code == kRecordCode && items[it->second].live()) return it->second;
+    return plain;
 }
 
 void LayerList::kill(std::size_t position, StateIndex state) {
@@ -108,48 +114,126 @@ void LayerLists::add(LayerList& list, std::int16_t code, std::uint32_t value, St
     const auto position = static_cast<std::uint32_t>(list.items.size());
     list.items.push_back(Item{code, state, kAlive, value});
     ++list.liveCount;
-    if (code != VXDXF_XDSTRING) return;
+    if (code != VXDXF_XDSTRING && code != kRecordCode) return;
     // Items are added at the end, so positions arrive in order; only the keys need sorting in.
     auto index = [&](Positions& positions, std::uint32_t key) {
         if (key == kNoKey) return;
         const auto entry = std::make_pair(key, position);
         positions.insert(std::upper_bound(positions.begin(), positions.end(), entry), entry);
     };
+    if (code == kRecordCode) {  // its closing is found through its opening (see firstClosingAfter)
+        index(list.openings, texts_.openingKey(records_[value].opening));
+        return;
+    }
     index(list.openings, texts_.openingKey(value));
     index(list.closings, texts_.closingKey(value));
 }
 
-void LayerLists::append(LayerList& list, const VxResBuf* chain, StateIndex state) {
-    for (const VxResBuf* rb = chain; rb; rb = rb->rbnext) {
-        std::uint32_t value = 0;
-        switch (rb->restype) {
-            case VXDXF_XDBINARY:
-                value = texts_.intern(std::string_view(rb->resval.rbinary.buf ? rb->resval.rbinary.buf : "",
-                                                       rb->resval.rbinary.buf ? rb->resval.rbinary.clen : 0));
-                break;
-            case VXDXF_XDSTRING:
-            case VXDXF_XDAPPNAME:
-            case VXDXF_XDCONTROL:
-            case VXDXF_XDLAYER:
-            case VXDXF_XDHANDLE:
-                value = texts_.intern(rb->resval.rstring ? rb->resval.rstring : "");
-                break;
-            case VXDXF_XDINT16:
-                value = static_cast<std::uint32_t>(static_cast<std::int32_t>(rb->resval.rint));
-                break;
-            case VXDXF_XDINT32:
-                value = static_cast<std::uint32_t>(rb->resval.rlong);
-                break;
-            default:
-                value = static_cast<std::uint32_t>(reals_.size());
-                if (rb->restype >= VXDXF_XDPOINT && rb->restype < VXDXF_XDREAL)
-                    reals_.insert(reals_.end(), rb->resval.rpoint, rb->resval.rpoint + 3);
-                else
-                    reals_.push_back(rb->resval.rreal);
-                break;
+std::uint32_t LayerLists::value(const VxResBuf* rb) {
+    switch (rb->restype) {
+        case VXDXF_XDBINARY:
+            return texts_.intern(std::string_view(rb->resval.rbinary.buf ? rb->resval.rbinary.buf : "",
+                                                  rb->resval.rbinary.buf ? rb->resval.rbinary.clen : 0));
+        case VXDXF_XDSTRING:
+        case VXDXF_XDAPPNAME:
+        case VXDXF_XDCONTROL:
+        case VXDXF_XDLAYER:
+        case VXDXF_XDHANDLE:
+            return texts_.intern(rb->resval.rstring ? rb->resval.rstring : "");
+        case VXDXF_XDINT16:
+            return static_cast<std::uint32_t>(static_cast<std::int32_t>(rb->resval.rint));
+        case VXDXF_XDINT32:
+            return static_cast<std::uint32_t>(rb->resval.rlong);
+        default: {
+            const auto at = static_cast<std::uint32_t>(reals_.size());
+            if (rb->restype >= VXDXF_XDPOINT && rb->restype < VXDXF_XDREAL)
+                reals_.insert(reals_.end(), rb->resval.rpoint, rb->resval.rpoint + 3);
+            else
+                reals_.push_back(rb->resval.rreal);
+            return at;
         }
-        add(list, rb->restype, value, state);
     }
+}
+
+bool LayerLists::matchRecord(const VxResBuf* rb, EntryRecord* r, const VxResBuf** next) {
+    auto isText = [](const VxResBuf* item, short code) {
+        return item && item->restype == code && item->resval.rstring;
+    };
+    auto isNumber = [](const VxResBuf* item, short code) { return item && item->restype == code; };
+    // Texts inside a record may open or close nothing: only its opening and closing are found by name.
+    auto plain = [this](std::uint32_t id) {
+        return texts_.openingKey(id) == kNoKey && texts_.closingKey(id) == kNoKey;
+    };
+    if (!isText(rb, VXDXF_XDSTRING)) return false;
+    r->opening = texts_.intern(rb->resval.rstring);
+    const std::uint32_t key = texts_.openingKey(r->opening);
+    if (key == kNoKey || texts_.closingKey(r->opening) != kNoKey) return false;
+    rb = rb->rbnext;
+    if (!isNumber(rb, VXDXF_XDINT16)) return false;
+    r->flags = rb->resval.rint;
+    rb = rb->rbnext;
+    if (!isNumber(rb, VXDXF_XDINT16)) return false;
+    r->colour = rb->resval.rint;
+    rb = rb->rbnext;
+    if (!isText(rb, VXDXF_XDSTRING) || !plain(r->linetype = texts_.intern(rb->resval.rstring))) return false;
+    rb = rb->rbnext;
+    r->current = isNumber(rb, VXDXF_XDINT16) && rb->resval.rint == 1;
+    if (r->current) rb = rb->rbnext;
+    r->frozen = kNoKey;
+    if (isText(rb, VXDXF_XDSTRING)) {
+        if (!plain(r->frozen = texts_.intern(rb->resval.rstring))) return false;
+        rb = rb->rbnext;
+    }
+    if (!isNumber(rb, VXDXF_XDINT32)) return false;
+    r->lineWeight = rb->resval.rlong;
+    rb = rb->rbnext;
+    if (!isNumber(rb, VXDXF_XDINT32)) return false;
+    r->plottable = rb->resval.rlong;
+    rb = rb->rbnext;
+    if (!isText(rb, VXDXF_XDHANDLE)) return false;
+    r->handle = texts_.intern(rb->resval.rstring);
+    rb = rb->rbnext;
+    if (!isText(rb, VXDXF_XDSTRING)) return false;
+    r->closing = texts_.intern(rb->resval.rstring);
+    if (texts_.closingKey(r->closing) != key || texts_.openingKey(r->closing) != kNoKey) return false;
+    *next = rb->rbnext;
+    return true;
+}
+
+void LayerLists::append(LayerList& list, const VxResBuf* chain, StateIndex state) {
+    for (const VxResBuf* rb = chain; rb;) {
+        EntryRecord record;
+        const VxResBuf* next = nullptr;
+        if (matchRecord(rb, &record, &next)) {
+            records_.push_back(record);
+            add(list, kRecordCode, static_cast<std::uint32_t>(records_.size() - 1), state);
+            rb = next;
+        } else {
+            add(list, rb->restype, value(rb), state);
+            rb = rb->rbnext;
+        }
+    }
+}
+
+int LayerLists::pieces(const Item& item, Piece* out) const {
+    if (item.code != kRecordCode) {
+        out[0] = {item.code, item.value};
+        return 1;
+    }
+    const EntryRecord& r = records_[item.value];
+    auto number = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+    int n = 0;
+    out[n++] = {VXDXF_XDSTRING, r.opening};
+    out[n++] = {VXDXF_XDINT16, number(r.flags)};
+    out[n++] = {VXDXF_XDINT16, number(r.colour)};
+    out[n++] = {VXDXF_XDSTRING, r.linetype};
+    if (r.current) out[n++] = {VXDXF_XDINT16, 1};
+    if (r.frozen != kNoKey) out[n++] = {VXDXF_XDSTRING, r.frozen};
+    out[n++] = {VXDXF_XDINT32, number(r.lineWeight)};
+    out[n++] = {VXDXF_XDINT32, number(r.plottable)};
+    out[n++] = {VXDXF_XDHANDLE, r.handle};
+    out[n++] = {VXDXF_XDSTRING, r.closing};
+    return n;
 }
 
 namespace {
@@ -180,55 +264,60 @@ void LayerLists::takeBackFrom(StateIndex state) {
 VxResBuf* LayerLists::chain(const LayerList& list, StateIndex version) const {
     VxResBuf* head = nullptr;
     VxResBuf** tail = &head;
+    Piece pieces[10];
     for (const Item& item : list.items) {
         if (!item.liveAt(version)) continue;
-        VxResBuf* rb = vxutNewRb(item.code);
-        if (!rb) {
-            vxutRelRb(head);
-            return nullptr;
-        }
-        *tail = rb;
-        tail = &rb->rbnext;
-        switch (item.code) {
-            case VXDXF_XDBINARY: {
-                std::string_view bytes = texts_.text(item.value);
-                rb->resval.rbinary.clen = static_cast<std::int32_t>(bytes.size());
-                rb->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.size() ? bytes.size() : 1));
-                if (!rb->resval.rbinary.buf) {
-                    vxutRelRb(head);
-                    return nullptr;
-                }
-                std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
-                break;
+        const int n = this->pieces(item, pieces);
+        for (int k = 0; k < n; ++k) {
+            VxResBuf* rb = makeItem(pieces[k]);
+            if (!rb) {
+                vxutRelRb(head);
+                return nullptr;
             }
-            case VXDXF_XDSTRING:
-            case VXDXF_XDAPPNAME:
-            case VXDXF_XDCONTROL:
-            case VXDXF_XDLAYER:
-            case VXDXF_XDHANDLE: {
-                std::string_view text = texts_.text(item.value);
-                rb->resval.rstring = strndup(text.data(), text.size());
-                if (!rb->resval.rstring) {
-                    vxutRelRb(head);
-                    return nullptr;
-                }
-                break;
-            }
-            case VXDXF_XDINT16:
-                rb->resval.rint = static_cast<short>(static_cast<std::int32_t>(item.value));
-                break;
-            case VXDXF_XDINT32:
-                rb->resval.rlong = static_cast<std::int32_t>(item.value);
-                break;
-            default:
-                if (item.code >= VXDXF_XDPOINT && item.code < VXDXF_XDREAL)
-                    std::copy_n(reals(item), 3, rb->resval.rpoint);
-                else
-                    rb->resval.rreal = *reals(item);
-                break;
+            *tail = rb;
+            tail = &rb->rbnext;
         }
     }
     return head;
+}
+
+VxResBuf* LayerLists::makeItem(const Piece& piece) const {
+    VxResBuf* rb = vxutNewRb(piece.code);
+    if (!rb) return nullptr;
+    switch (piece.code) {
+        case VXDXF_XDBINARY: {
+            std::string_view bytes = texts_.text(piece.value);
+            rb->resval.rbinary.clen = static_cast<std::int32_t>(bytes.size());
+            rb->resval.rbinary.buf = static_cast<char*>(std::malloc(bytes.size() ? bytes.size() : 1));
+            if (!rb->resval.rbinary.buf) break;
+            std::memcpy(rb->resval.rbinary.buf, bytes.data(), bytes.size());
+            return rb;
+        }
+        case VXDXF_XDSTRING:
+        case VXDXF_XDAPPNAME:
+        case VXDXF_XDCONTROL:
+        case VXDXF_XDLAYER:
+        case VXDXF_XDHANDLE: {
+            std::string_view text = texts_.text(piece.value);
+            rb->resval.rstring = strndup(text.data(), text.size());
+            if (!rb->resval.rstring) break;
+            return rb;
+        }
+        case VXDXF_XDINT16:
+            rb->resval.rint = static_cast<short>(static_cast<std::int32_t>(piece.value));
+            return rb;
+        case VXDXF_XDINT32:
+            rb->resval.rlong = static_cast<std::int32_t>(piece.value);
+            return rb;
+        default:
+            if (piece.code >= VXDXF_XDPOINT && piece.code < VXDXF_XDREAL)
+                std::copy_n(reals(piece), 3, rb->resval.rpoint);
+            else
+                rb->resval.rreal = *reals(piece);
+            return rb;
+    }
+    vxutRelRb(rb);
+    return nullptr;
 }
 
 bool LayerLists::offer(VxDbDatabase*, VxDbObjectId id, LayerList& list, StateIndex v) {

@@ -48,9 +48,28 @@ class TextPool {
     std::unordered_map<std::string, std::uint32_t> names_;     // upper-cased name -> key
 };
 
-/// One item of a list: its group code, its value (a text id, an integer, or the first of its reals in the
-/// pool), and the states that added and removed it. An item is in the list as it stood after state v when
-/// born <= v < died.
+/// An entry of the usual shape (the writer's) kept whole: opening, flags, colour, linetype, the optional
+/// current-layer and frozen-in-viewport items, lineweight, plottable, plot style handle and closing. Only an
+/// entry whose texts open or close nothing but the entry itself is kept so.
+struct EntryRecord {
+    std::uint32_t opening, linetype, frozen, handle, closing;  // text ids; frozen kNoKey when absent
+    std::int16_t flags, colour;
+    std::int32_t lineWeight, plottable;
+    bool current;
+};
+
+/// One host item of a list, or of an entry record: its group code and value as in Item.
+struct Piece {
+    std::int16_t code;
+    std::uint32_t value;
+};
+
+/// Group code of an Item that stands for a whole EntryRecord (its value is the record's number).
+constexpr std::int16_t kRecordCode = 0;
+
+/// One item of a list: its group code, its value (a text id, an integer, the first of its reals in the
+/// pool, or a record's number), and the states that added and removed it. An item is in the list as it stood
+/// after state v when born <= v < died.
 struct Item {
     std::int16_t code;
     StateIndex born;
@@ -64,7 +83,8 @@ struct Item {
 struct LayerList {
     std::uint64_t handle = 0;
     std::vector<Item> items;  // in list order; a list that was removed and made again continues here
-    /// Positions of the 1000 items that open and close a state, as (name key, position), sorted.
+    /// Positions of the 1000 items that open and close a state, as (name key, position), sorted; an entry
+    /// record is among the openings only.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> openings, closings;
     std::size_t liveCount = 0;
     StateIndex hostVersion = kAsRead;  // the version the drawing holds
@@ -104,8 +124,10 @@ class LayerLists {
     /// The items of `list` as it stood after state `version`, as a host chain (null when out of memory or the
     /// list holds nothing then). Release with vxutRelRb.
     VxResBuf* chain(const LayerList& list, StateIndex version) const;
-    /// The reals (one, or three of a point) of an item.
-    const double* reals(const Item& item) const { return &reals_[item.value]; }
+    /// The reals (one, or three of a point) of a piece.
+    const double* reals(const Piece& piece) const { return &reals_[piece.value]; }
+    /// The host items an item stands for, in order, into `out` (room for 10); returns how many.
+    int pieces(const Item& item, Piece* out) const;
 
     /// Writes back every list whose version after state `last` is not what the drawing holds, opening each
     /// layer for write in table order. When the host refuses a layer (its open or its list), earlier versions
@@ -120,8 +142,16 @@ class LayerLists {
     /// Offers version `v` of `list` to the host: true when it was accepted (or the drawing holds it already).
     bool offer(VxDbDatabase* db, VxDbObjectId id, LayerList& list, StateIndex v);
 
+    /// An entry record of the items from `rb` on, with `*next` the item after it; false when they are not an
+    /// entry of the usual shape.
+    bool matchRecord(const VxResBuf* rb, EntryRecord* record, const VxResBuf** next);
+    std::uint32_t value(const VxResBuf* rb);
+    /// A host item for a piece; null when out of memory.
+    VxResBuf* makeItem(const Piece& piece) const;
+
     TextPool texts_;
     std::vector<double> reals_;
+    std::vector<EntryRecord> records_;
     std::deque<LayerList> lists_;  // in table order; a deque keeps each list where it is
     std::unordered_map<std::uint64_t, LayerList*> byHandle_;
 };

@@ -129,8 +129,8 @@ bool saveStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, LayerLists& lists, 
     return ok;
 }
 
-bool isClosing(const LayerLists& lists, const Item& item, std::uint32_t key) {
-    return item.code == VXDXF_XDSTRING && lists.texts().closingKey(item.value) == key;
+bool isClosing(const LayerLists& lists, const Piece& piece, std::uint32_t key) {
+    return piece.code == VXDXF_XDSTRING && lists.texts().closingKey(piece.value) == key;
 }
 
 /// Removes the state's entries: every run from an opening of the name through the first closing after it;
@@ -144,10 +144,64 @@ void deleteStep(LayerList& list, const LmanStateList& lman, const StateNames& s)
     }
     for (std::size_t from = 0;;) {
         const std::size_t open = list.firstOpening(s.key, from);
-        const std::size_t close = open == LayerList::npos ? open : list.firstClosingAfter(s.key, open);
+        // An entry record closes itself; otherwise the run ends at the first closing further on.
+        const std::size_t close = open == LayerList::npos ? open
+                                  : list.items[open].code == kRecordCode
+                                      ? open
+                                      : list.firstClosingAfter(s.key, open);
         if (close == LayerList::npos) return;  // no closing further on, for this opening or any later one
         for (std::size_t i = open; i <= close; ++i) list.kill(i, s.state);
         from = close + 1;
+    }
+}
+
+/// Applies the item at `position` (counted from the item after the opening) of an entry to the layer.
+void applyItem(VxDbDatabase* db, VxDbLayerTableRecord* layer, const LayerLists& lists, const Piece& piece,
+               int position) {
+    const auto value = static_cast<std::int32_t>(piece.value);
+    switch (position) {
+        case 0:
+            if (piece.code == VXDXF_XDINT16) {
+                layer->setIsFrozen(value & 1);
+                layer->setVPDFLT(value & 2);
+                layer->setIsLocked(value & 4);
+            }
+            break;
+        case 1:
+            if (piece.code == VXDXF_XDINT16) {
+                layer->setIsOff(value < 0);
+                short index = static_cast<short>(value < 0 ? -value : value);
+                layer->setColorIndex(index);
+                layer->setColor(VxCmColor(index));
+            }
+            break;
+        case 2:
+            if (piece.code == VXDXF_XDSTRING) {
+                VxDbLinetypeTable* linetypes = nullptr;
+                if (Vexa::ErrorStatus es = db->getLinetypeTable(linetypes, VxDb::kForRead); es != Vexa::eOk)
+                    internalError(211, es);
+                VxDbObjectId id;
+                if (linetypes->getAt(std::string(lists.texts().text(piece.value)).c_str(), id) == Vexa::eOk)
+                    layer->setLinetypeObjectId(id);
+                if (Vexa::ErrorStatus es = linetypes->close(); es != Vexa::eOk) internalError(212, es);
+            }
+            break;
+        case 3:  // the optional current-layer and frozen-in-viewport items before it are passed over
+            layer->setLineWeight(static_cast<VxDb::LineWeight>(value));
+            break;
+        case 4:
+            if (piece.code == VXDXF_XDINT32) layer->setIsPlottable(value == 1);
+            break;
+        case 5:
+            if (piece.code == VXDXF_XDHANDLE) {
+                VxDbObjectId id;
+                const std::string handle(lists.texts().text(piece.value));
+                if (db->getVxDbObjectId(id, false, VxDbHandle(handle.c_str())) == Vexa::eOk)
+                    layer->setPlotStyleName(id);
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -158,60 +212,17 @@ void applyStep(VxDbDatabase* db, VxDbLayerTableRecord* layer, const LayerLists& 
     const std::size_t open = list.firstOpening(s.key);
     if (open == LayerList::npos) return;
     int position = 0;
-    for (std::size_t i = open + 1; i < list.items.size(); ++i) {
+    Piece pieces[10];
+    for (std::size_t i = open; i < list.items.size(); ++i) {
         const Item& item = list.items[i];
         if (!item.live()) continue;
-        if (isClosing(lists, item, s.key)) break;
-        const auto value = static_cast<std::int32_t>(item.value);
-        switch (position) {
-            case 0:
-                if (item.code == VXDXF_XDINT16) {
-                    layer->setIsFrozen(value & 1);
-                    layer->setVPDFLT(value & 2);
-                    layer->setIsLocked(value & 4);
-                }
-                break;
-            case 1:
-                if (item.code == VXDXF_XDINT16) {
-                    layer->setIsOff(value < 0);
-                    short index = static_cast<short>(value < 0 ? -value : value);
-                    layer->setColorIndex(index);
-                    layer->setColor(VxCmColor(index));
-                }
-                break;
-            case 2:
-                if (item.code == VXDXF_XDSTRING) {
-                    VxDbLinetypeTable* linetypes = nullptr;
-                    if (Vexa::ErrorStatus es = db->getLinetypeTable(linetypes, VxDb::kForRead);
-                        es != Vexa::eOk)
-                        internalError(211, es);
-                    VxDbObjectId id;
-                    if (linetypes->getAt(std::string(lists.texts().text(item.value)).c_str(), id) ==
-                        Vexa::eOk)
-                        layer->setLinetypeObjectId(id);
-                    if (Vexa::ErrorStatus es = linetypes->close(); es != Vexa::eOk) internalError(212, es);
-                }
-                break;
-            case 3:
-                // The optional current-layer and frozen-in-viewport items come before the lineweight.
-                if (item.code != VXDXF_XDINT32) continue;
-                layer->setLineWeight(static_cast<VxDb::LineWeight>(value));
-                break;
-            case 4:
-                if (item.code == VXDXF_XDINT32) layer->setIsPlottable(value == 1);
-                break;
-            case 5:
-                if (item.code == VXDXF_XDHANDLE) {
-                    VxDbObjectId id;
-                    const std::string handle(lists.texts().text(item.value));
-                    if (db->getVxDbObjectId(id, false, VxDbHandle(handle.c_str())) == Vexa::eOk)
-                        layer->setPlotStyleName(id);
-                }
-                break;
-            default:
-                break;
+        const int n = lists.pieces(item, pieces);
+        for (int k = i == open ? 1 : 0; k < n; ++k) {
+            const Piece& piece = pieces[k];
+            if (isClosing(lists, piece, s.key)) return;
+            if (position == 3 && piece.code != VXDXF_XDINT32) continue;
+            applyItem(db, layer, lists, piece, position++);
         }
-        ++position;
     }
 }
 

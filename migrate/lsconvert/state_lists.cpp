@@ -20,13 +20,17 @@ LmanStateList LmanStateList::build(const LayerLists& lists) {
     LmanStateList list;
     const TextPool& texts = lists.texts();
     std::vector<bool> seen(texts.nameCount());
+    Piece pieces[10];
     for (const LayerList& layer : lists.lists()) {
         for (const Item& item : layer.items) {
-            if (item.code != VXDXF_XDSTRING || !item.liveAt(kAsRead)) continue;
-            const std::uint32_t key = texts.openingKey(item.value);
+            if (!item.liveAt(kAsRead)) continue;
+            // Of an entry record only the opening (its first piece) opens a state.
+            lists.pieces(item, pieces);
+            if (pieces[0].code != VXDXF_XDSTRING) continue;
+            const std::uint32_t key = texts.openingKey(pieces[0].value);
             if (key == kNoKey || seen[key]) continue;
             seen[key] = true;
-            list.add(texts.text(item.value).substr(1));
+            list.add(texts.text(pieces[0].value).substr(1));
         }
     }
     return list;

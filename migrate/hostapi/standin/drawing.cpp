@@ -7,40 +7,6 @@
 
 namespace vexa {
 
-XKind xkindOf(int code) {
-    if (code >= 1000 && code <= 1005) return XKind::Text;
-    if (code >= 1010 && code <= 1013) return XKind::Point;
-    if (code >= 1040 && code <= 1042) return XKind::Real;
-    if (code == 1070) return XKind::Int16;
-    if (code == 1071) return XKind::Int32;
-    return XKind::Unknown;
-}
-
-std::size_t xdataBytes(const XData& list) {
-    std::size_t n = 0;
-    for (const XItem& item : list) {
-        n += 2;
-        switch (xkindOf(item.code)) {
-            case XKind::Text:
-                n += (item.code == 1004 ? item.text.size() / 2 : item.text.size()) + 2;
-                break;
-            case XKind::Point:
-                n += 24;
-                break;
-            case XKind::Real:
-                n += 8;
-                break;
-            case XKind::Int16:
-                n += 2;
-                break;
-            default:
-                n += 4;
-                break;
-        }
-    }
-    return n;
-}
-
 std::string symbolKey(std::string_view name) {
     std::string out;
     out.reserve(name.size());
@@ -213,6 +179,20 @@ bool Drawing::removeLayerState(std::string_view name) {
         return true;
     }
     return false;
+}
+
+NameId Drawing::internName(std::string_view name) {
+    if (name.empty()) return 0;
+    if (auto it = nameIds_.find(name); it != nameIds_.end()) return it->second;
+    const std::string& kept = names_.emplace_back(name);
+    const auto id = static_cast<NameId>(names_.size());
+    nameIds_.emplace(kept, id);
+    return id;
+}
+
+const std::string& Drawing::name(NameId id) const {
+    static const std::string empty;
+    return id == 0 || id > names_.size() ? empty : names_[id - 1];
 }
 
 void Drawing::renameLayerState(LayerState& state, const std::string& newName) {

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "migrate/hostapi/standin/xdata.h"
+
 namespace vexa {
 
 /// An object's handle inside one drawing; 0 is no object.
@@ -21,37 +23,6 @@ using Handle = std::uint64_t;
 constexpr Handle kReservedHandles = 0xFFFFFFFF00000000ull;
 constexpr Handle kLayerTableHandle = kReservedHandles + 1;
 constexpr Handle kLinetypeTableHandle = kReservedHandles + 2;
-
-/// One item of an application's extended data: a group code and its value.
-/// Codes 1000-1005 hold `text` (at most kMaxXDataString bytes, no zero byte; 1004 as upper-case hexadecimal
-/// bytes, at most kMaxXDataChunk of them), 1010-1013 a point in `reals`, 1040-1042 one real in `reals[0]`,
-/// 1070 and 1071 an integer.
-struct XItem {
-    int code = 0;
-    std::string text;
-    double reals[3] = {0, 0, 0};
-    std::int32_t integer = 0;
-
-    static XItem str(int code, std::string t) { return {code, std::move(t), {0, 0, 0}, 0}; }
-    static XItem num(int code, std::int32_t v) { return {code, {}, {0, 0, 0}, v}; }
-    bool operator==(const XItem&) const = default;
-};
-
-/// Kinds of values by group code.
-enum class XKind { Text, Point, Real, Int16, Int32, Unknown };
-XKind xkindOf(int code);
-
-/// The extended data of one application: the 1001 item naming it first, then its items.
-using XData = std::vector<XItem>;
-
-/// Largest number of bytes of extended data one object may carry (all applications together).
-constexpr std::size_t kMaxXDataBytes = 16383;
-/// Longest text of one extended data string item, in bytes.
-constexpr std::size_t kMaxXDataString = 255;
-/// Most bytes one 1004 chunk holds.
-constexpr std::size_t kMaxXDataChunk = 127;
-/// Bytes an extended data list occupies towards kMaxXDataBytes.
-std::size_t xdataBytes(const XData& list);
 
 /// Visible properties of a layer; what a layer state records and what the layer manager keeps.
 struct LayerProps {
@@ -106,14 +77,18 @@ struct Viewport {
     std::set<Handle> frozenLayers;
 };
 
-/// What a layer state remembers of one layer; linetype and plot style by name so that a state outlives them.
+/// A name kept once in a drawing's name pool (Drawing::internName); 0 is the empty name.
+using NameId = std::uint32_t;
+
+/// What a layer state remembers of one layer; the layer, its linetype and plot style by name (from the
+/// drawing's name pool) so that a state outlives them.
 struct LayerStateEntry {
-    std::string layer;
+    NameId layer = 0;
     bool off = false, frozen = false, vpdflt = false, locked = false, plottable = true;
     int colorIndex = 7;
-    std::string linetype;
+    NameId linetype = 0;
     int lineWeight = -3;
-    std::string plotStyle;
+    NameId plotStyle = 0;
     bool operator==(const LayerStateEntry&) const = default;
 };
 
@@ -207,6 +182,11 @@ class Drawing {
     /// Renames a layer, keeping the name index right.
     void renameLayer(Layer& layer, const std::string& newName);
 
+    /// The id of a name in the drawing's name pool (added when new); layer states keep names so.
+    NameId internName(std::string_view name);
+    /// The name of an id of the pool.
+    const std::string& name(NameId id) const;
+
     Handle currentLayer() const { return clayer_; }
     void setCurrentLayer(Handle h) { clayer_ = h; }
     Handle currentViewport() const { return cvport_; }
@@ -244,6 +224,8 @@ class Drawing {
     Handle cvport_ = 0;
     Handle statesDict_ = 0;
     std::map<std::string, SysValue> sysVars_;
+    std::deque<std::string> names_;                         // name pool: id n is names_[n - 1]
+    std::unordered_map<std::string_view, NameId> nameIds_;  // views into names_
     bool modified_ = false;
 };
 

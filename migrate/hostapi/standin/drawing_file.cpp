@@ -412,7 +412,7 @@ bool Reader::layerRecord(const std::vector<Field>& f) {
 bool Reader::stateLayer(const std::vector<Field>& f) {
     if (!expect(f, 2, "layer state layer")) return false;
     LayerStateEntry e;
-    e.layer = f[1].value;
+    e.layer = d_.internName(f[1].value);
     for (std::size_t i = 2; i < f.size(); ++i) {
         const Field& fld = f[i];
         if (fld.key == "color") {
@@ -421,9 +421,9 @@ bool Reader::stateLayer(const std::vector<Field>& f) {
         } else if (fld.key == "lineweight") {
             if (!parseNumber(fld.value, &e.lineWeight)) return fail("bad lineweight \"" + fld.value + "\"");
         } else if (fld.key == "linetype") {
-            e.linetype = fld.value;
+            e.linetype = d_.internName(fld.value);
         } else if (fld.key == "plotstyle") {
-            e.plotStyle = fld.value;
+            e.plotStyle = d_.internName(fld.value);
         } else if (fld.key == "flags") {
             for (const std::string& flag : platform::split(fld.value, ',')) {
                 if (flag.empty()) continue;
@@ -679,10 +679,10 @@ std::string formatDrawing(const Drawing& d) {
             p.vpdflt = e.vpdflt;
             p.locked = e.locked;
             p.plottable = e.plottable;
-            out << "layer " << quote(e.layer) << " color=" << e.colorIndex
-                << " linetype=" << quote(e.linetype) << " lineweight=" << e.lineWeight
-                << " plotstyle=" << quote(e.plotStyle) << " flags=" << layerFlags(p, false, false, false)
-                << "\n";
+            out << "layer " << quote(d.name(e.layer)) << " color=" << e.colorIndex
+                << " linetype=" << quote(d.name(e.linetype)) << " lineweight=" << e.lineWeight
+                << " plotstyle=" << quote(d.name(e.plotStyle))
+                << " flags=" << layerFlags(p, false, false, false) << "\n";
         }
         out << "end\n";
     }

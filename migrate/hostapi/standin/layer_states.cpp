@@ -30,16 +30,17 @@ Vexa::ErrorStatus saveLayerState(Drawing& d, const std::string& name, unsigned m
     for (const Layer& l : d.layers()) {
         if (l.erased) continue;
         LayerStateEntry e;
-        e.layer = l.name;
+        e.layer = d.internName(l.name);
         e.off = l.props.off;
         e.frozen = l.props.frozen;
         e.vpdflt = l.props.vpdflt;
         e.locked = l.props.locked;
         e.plottable = l.props.plottable;
         e.colorIndex = l.props.colorIndex;
-        if (const Linetype* lt = d.linetypeByHandle(l.props.linetype)) e.linetype = lt->name;
+        if (const Linetype* lt = d.linetypeByHandle(l.props.linetype)) e.linetype = d.internName(lt->name);
         e.lineWeight = l.props.lineWeight;
-        if (const PlotStyleName* ps = d.plotStyleByHandle(l.props.plotStyle)) e.plotStyle = ps->name;
+        if (const PlotStyleName* ps = d.plotStyleByHandle(l.props.plotStyle))
+            e.plotStyle = d.internName(ps->name);
         state.layers.push_back(std::move(e));
     }
     if (LayerState* existing = d.findLayerState(name)) {
@@ -57,7 +58,7 @@ Vexa::ErrorStatus restoreLayerState(Drawing& d, const std::string& name) {
     if (!state) return Vexa::eKeyNotFound;
     const unsigned m = state->mask;
     for (const LayerStateEntry& e : state->layers) {
-        Layer* l = d.findLayer(e.layer);
+        Layer* l = d.findLayer(d.name(e.layer));
         if (!l) continue;
         LayerProps& p = l->props;
         if (m & kStateOnOff) p.off = e.off;
@@ -68,9 +69,9 @@ Vexa::ErrorStatus restoreLayerState(Drawing& d, const std::string& name) {
         if (m & kStateColor) p.colorIndex = e.colorIndex;
         if (m & kStateLineWeight) p.lineWeight = e.lineWeight;
         if (m & kStateLinetype)
-            if (const Linetype* lt = d.findLinetype(e.linetype)) p.linetype = lt->handle;
+            if (const Linetype* lt = d.findLinetype(d.name(e.linetype))) p.linetype = lt->handle;
         if (m & kStatePlotStyle)
-            if (const PlotStyleName* ps = d.findPlotStyle(e.plotStyle)) p.plotStyle = ps->handle;
+            if (const PlotStyleName* ps = d.findPlotStyle(d.name(e.plotStyle))) p.plotStyle = ps->handle;
     }
     d.setModified();
     return Vexa::eOk;

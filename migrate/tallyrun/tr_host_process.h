@@ -12,8 +12,10 @@ namespace tallyrun {
 using platform::ProcessId;
 
 /// Starts the host executable with `args` in `startFolder` (the runner's current folder when empty; a
-/// trailing '/' is removed). Returns the process id, or 0 with `error` filled when the executable does not
-/// exist, the folder does not exist, or the process cannot be created.
+/// trailing '/' is removed). The host runs in a process group of its own and is killed when the thread that
+/// started it ends (the runner's user-interface thread: so when the runner ends, even killed). Returns the
+/// process id, or 0 with `error` filled when the executable does not exist, the folder does not exist, or
+/// the process cannot be created or run.
 ProcessId vexaCreateProcess(const std::string& executable, const std::vector<std::string>& args,
                             std::string startFolder, std::string* error);
 /// True while the process exists and has not ended; a process id of 0 never lives.

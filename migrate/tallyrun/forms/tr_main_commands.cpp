@@ -249,6 +249,7 @@ void trMainCommands::close_project() {
 bool trMainCommands::ui_exit_project() {
     if (!ui_close_project()) return false;
     close_project();
+    if (findFilesPid_ && launcher_.alive(findFilesPid_)) launcher_.close(findFilesPid_);
     view_.unload();
     return true;
 }

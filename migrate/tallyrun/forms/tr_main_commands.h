@@ -69,7 +69,8 @@ class trMainCommands {
     bool ui_close_project();
     /// Releases the project file held open.
     void close_project();
-    /// Close; when not cancelled, release the project and unload the windows. False: the window stays.
+    /// Close; when not cancelled, release the project, end the search tool started by Find Files and unload
+    /// the windows. False: the window stays.
     bool ui_exit_project();
     int ui_save_changes();
     bool openRecent(int n);
@@ -115,6 +116,8 @@ class trMainCommands {
     const std::string& caption() const { return caption_; }
     const std::vector<std::string>& recentFiles() const { return recent_; }
     trProjectClass& project() { return proj_; }
+    /// The editor starter that Edit, View and the log offer share.
+    trFileEditor& editor() { return editor_; }
     bool ProjNamed() const { return ProjNamed_; }
     bool ProjModified() const { return ProjModified_; }
     bool Proj_ReadOnly() const { return Proj_ReadOnly_; }

@@ -1,6 +1,8 @@
 // Desktop programs started as child processes; their windows raised through xdotool.
 #include "migrate/tallyrun/forms/tr_program_launcher.h"
 
+#include <signal.h>
+
 #include "migrate/tallyrun/forms/tr_desktop_apps.h"
 
 namespace tallyrun {
@@ -21,6 +23,9 @@ class DesktopLauncher final : public trProgramLauncher {
         const platform::ProcessId helper = platform::createProcess(
             xdotool, {"search", "--onlyvisible", "--pid", std::to_string(pid), "windowactivate"}, "", &error);
         if (helper) platform::waitForExit(helper, 2000);
+    }
+    void close(platform::ProcessId pid) override {
+        if (pid > 0 && platform::processAlive(pid)) ::kill(pid, SIGTERM);
     }
 };
 

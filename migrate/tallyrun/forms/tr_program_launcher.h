@@ -16,6 +16,8 @@ class trProgramLauncher {
     virtual bool alive(platform::ProcessId pid) = 0;
     /// Brings the windows of a running process to the front, as far as the window system lets it.
     virtual void raise(platform::ProcessId pid) = 0;
+    /// Asks a running process to end (as its window's close would).
+    virtual void close(platform::ProcessId pid) = 0;
 };
 
 /// The real launcher: programs started as children in the current folder; raising through xdotool when it

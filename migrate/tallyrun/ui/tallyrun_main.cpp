@@ -1,4 +1,6 @@
-// tallyrun: the batch runner. "tallyrun /RUN PROJECT.scp" runs the project and ends when the run ends.
+// tallyrun: the batch runner. At a display it shows its main window (with a project name: that project; with
+// "/RUN PROJECT.scp": runs it and ends). Without a display "tallyrun /RUN PROJECT.scp" runs the project and
+// ends when the run ends.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "migrate/tallyrun/tr_run_command.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/ui/tr_console_ui.h"
+#include "migrate/tallyrun/ui/tr_main_window_program.h"
 #include "migrate/tallyrun/ui/tr_run_form.h"
 
 namespace {
@@ -78,10 +81,11 @@ int main(int argc, char** argv) {
     platform::setUi(console ? static_cast<platform::UiServices*>(&consoleUi) : &qtUi);
 
     const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!console) return tallyrun::trRunMainWindow(qtUi, words, argv[0]);
     const std::string projectPath = tallyrun::trRunCommandProject(words);
     if (projectPath.empty()) {
-        std::fprintf(stderr, "usage: tallyrun /RUN PROJECT.scp\n");
-        return 2;
+        std::fputs(tallyrun::kNeedsDisplayText, stderr);
+        return 1;
     }
     tallyrun::trProjectClass project;
     if (!tallyrun::trOpenProjectQuietly(projectPath, project)) return 1;

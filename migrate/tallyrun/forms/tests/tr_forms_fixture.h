@@ -49,9 +49,11 @@ class RecordingLauncher final : public trProgramLauncher {
     }
     bool alive(platform::ProcessId pid) override { return pid < nextPid && pid != ended; }
     void raise(platform::ProcessId pid) override { raised.push_back(pid); }
+    void close(platform::ProcessId pid) override { closed.push_back(pid); }
 
     std::vector<std::vector<std::string>> started;
     std::vector<platform::ProcessId> raised;
+    std::vector<platform::ProcessId> closed;
     platform::ProcessId nextPid = 1000;
     platform::ProcessId ended = 0;
 };

@@ -393,6 +393,8 @@ TEST_F(MainCommands, PropertiesAndFindFiles) {
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_THAT(launcher.started[0], ElementsAre("catfish", "--path=" + folder.substr(0, folder.size() - 1)));
     EXPECT_THAT(launcher.raised, ElementsAre(1000));
+    EXPECT_TRUE(commands.ui_exit_project());
+    EXPECT_THAT(launcher.closed, ElementsAre(1000));
 }
 
 TEST_F(MainCommands, CancelInTheAddDialogLeavesTheListAndOkTakesTheWorkingCopy) {

@@ -127,8 +127,9 @@ void Options::logSwitched() {
 
 bool Options::eventFilter(QObject* watched, QEvent* event) {
     if (watched == timeOut_ && event->type() == QEvent::FocusIn) timeOutBefore_ = timeOut_->text();
+    // Esc in the box puts the previous text back; with nothing to put back it cancels the dialog as usual.
     if (watched == timeOut_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && timeOut_->text() != timeOutBefore_) {
         timeOut_->setText(timeOutBefore_);
         return true;
     }

@@ -4,11 +4,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include "migrate/tallyrun/tr_run_progress.h"
 
 namespace tallyrun {
 
@@ -25,7 +29,8 @@ void setText(QLineEdit* field, const std::string& text) {
 
 }  // namespace
 
-trRunForm::trRunForm(platform::Clock& clock, trRunTimings timings, QWidget* parent) : QWidget(parent) {
+trRunForm::trRunForm(platform::Clock& clock, trRunTimings timings, QWidget* parent)
+    : QWidget(parent), clock_(clock) {
     setObjectName("trRunForm");
     setWindowTitle("Tallyrun");
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -42,6 +47,14 @@ trRunForm::trRunForm(platform::Clock& clock, trRunTimings timings, QWidget* pare
     secondsLeft_ = addField(form, "Text1", "Seconds left:");
     dwgTime_ = addField(form, "trCurDwgTime", "Drawing time (seconds):");
     runTime_ = addField(form, "trRunTime", "Run time (seconds):");
+    progress_ = new QProgressBar;
+    progress_->setObjectName("trProgress");
+    progress_->setFormat("%v of %m");
+    progress_->setRange(0, 0);
+    progressText_ = new QLabel;
+    progressText_->setObjectName("trProgressText");
+    layout->addWidget(progress_);
+    layout->addWidget(progressText_);
     status_ = new QPlainTextEdit;
     status_->setObjectName("trStatus");
     status_->setReadOnly(true);
@@ -53,6 +66,7 @@ trRunForm::trRunForm(platform::Clock& clock, trRunTimings timings, QWidget* pare
 
     engine_ = std::make_unique<trRunEngine>(*this, tick_, clock, timings);
     connect(&tick_.timer, &QTimer::timeout, this, [this] { engine_->Timer3_Timer(); });
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { showProgress(); });
     connect(active_, &QCheckBox::clicked, this, [this](bool checked) { engine_->trActive_Set(checked); });
     connect(stop_, &QPushButton::clicked, this, [this] { engine_->tr_Stop_Click(); });
     refresh(engine_->fields());
@@ -84,7 +98,26 @@ void trRunForm::refresh(const trRunFields& fields) {
         status_->verticalScrollBar()->setValue(status_->verticalScrollBar()->maximum());
     }
     stop_->setEnabled(fields.trStopEnabled);
+    if (fields.visible && !progressTimer_.isActive()) {
+        doneAtStart_ = -1;
+        runStartMs_ = clock_.nowMs();
+        progressTimer_.start(1000);
+        showProgress();
+    } else if (!fields.visible && progressTimer_.isActive()) {
+        progressTimer_.stop();
+    }
     if (fields.visible != isVisible()) setVisible(fields.visible);
+}
+
+void trRunForm::showProgress() {
+    if (!engine_) return;
+    const std::optional<trRunProgress> progress = trProjectProgress(engine_->fields().trProjectName);
+    if (!progress) return;
+    if (doneAtStart_ < 0) doneAtStart_ = progress->done;
+    progress_->setRange(0, std::max(progress->total, 1));
+    progress_->setValue(std::min(progress->done, progress->total));
+    progressText_->setText(
+        qs(trProgressText(*progress, trSecondsLeft(*progress, doneAtStart_, clock_.nowMs() - runStartMs_))));
 }
 
 void trRunForm::runEnded() {

@@ -13,7 +13,9 @@
 class QCheckBox;
 class QFormLayout;
 class QLineEdit;
+class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 
 namespace tallyrun {
@@ -54,6 +56,8 @@ class trRunForm final : public QWidget, public trRunView {
 
   private:
     QLineEdit* addField(QFormLayout* form, const char* name, const QString& label);
+    /// The project's drawings done out of the total (every runner's), and the time left, from its file.
+    void showProgress();
 
     trTimerTick tick_;
     QLineEdit* projectName_ = nullptr;
@@ -66,6 +70,13 @@ class trRunForm final : public QWidget, public trRunView {
     QLineEdit* runTime_ = nullptr;
     QPlainTextEdit* status_ = nullptr;
     QPushButton* stop_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* progressText_ = nullptr;
+    QTimer progressTimer_;
+    /// Drawings done when this run's window was shown (-1: not read yet), and since when (process clock).
+    int doneAtStart_ = -1;
+    std::int64_t runStartMs_ = 0;
+    platform::Clock& clock_;
     std::function<void()> onRunEnded_;
     std::unique_ptr<trRunEngine> engine_;
 };

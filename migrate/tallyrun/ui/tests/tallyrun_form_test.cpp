@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -195,6 +196,10 @@ TEST_F(MainWindow, AWholeTaskNewProjectDrawingsScriptSaveRunAndReport) {
         90000));
     ASSERT_FALSE(ui.messages().empty());
     EXPECT_EQ(ui.messages().back().caption, "Tallyrun - Project completed.");
+    // The run window counted the project's drawings.
+    auto* progress = w.runForm()->findChild<QProgressBar*>("trProgress");
+    EXPECT_EQ(progress->maximum(), 2);
+    EXPECT_TRUE(w.runForm()->findChild<QLabel*>("trProgressText")->text().contains(" of 2 drawings done"));
     ASSERT_EQ(list()->topLevelItemCount(), 2);
     EXPECT_EQ(list()->topLevelItem(0)->text(2), "done");
     EXPECT_EQ(list()->topLevelItem(1)->text(2), "done");

@@ -91,6 +91,8 @@ CarrackView::CarrackView(OverwriteQuestion* overwrite, QWidget* parent) : QWidge
 }
 
 CarrackView::~CarrackView() {
+    // The views watch the session's controls: they go first.
+    delete sheet_;
     session_->release();
 }
 

@@ -175,6 +175,10 @@ ToolbarListView::ToolbarListView(ListCtrl& control, QWidget* parent)
     });
 }
 
+ToolbarListView::~ToolbarListView() {
+    control_.setScrollView(nullptr);
+}
+
 void ToolbarListView::scroll(int request) {
     verticalScrollBar()->triggerAction(static_cast<QAbstractSlider::SliderAction>(request));
 }

@@ -59,6 +59,7 @@ class MenuTreeView final : public ItemTreeWidget {
 class ToolbarListView final : public ItemTreeWidget, public ListScrollView {
   public:
     ToolbarListView(ListCtrl& control, QWidget* parent);
+    ~ToolbarListView() override;
     void scroll(int request) override;
 
   protected:

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +168,37 @@ TEST_F(PorterWindow, CommandButtonsAndHelpGoThroughTheSession) {
     ASSERT_FALSE(ui.questions().empty());
     EXPECT_EQ(ui.questions().back().kind, "help");
     EXPECT_EQ(ui.questions().back().caption, msg::kHelpFile);
+}
+
+TEST_F(PorterWindow, ScrollingOneToolbarListScrollsTheOtherOnce) {
+    std::string many = "***MENUGROUP=VEXA\n\n***TOOLBARS\n";
+    for (int n = 1; n <= 80; ++n) {
+        const std::string name = std::to_string(n);
+        many +=
+            "**TB_" + name + "\nID_Tb" + name + " [_Toolbar(\"Bar " + name + "\", _Top, _Show, 0, 0, 1)]\n\n";
+    }
+    install("R15.0", many);
+    install("R16.0", many, "custom.mnu");
+    auto view = open();
+    view->sheet()->tabBar()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QScrollBar* source = view->toolbarsPage()->sourceView()->verticalScrollBar();
+    QScrollBar* target = view->toolbarsPage()->targetView()->verticalScrollBar();
+    ASSERT_GT(source->maximum(), 3);
+    int targetMoves = 0, sourceMoves = 0;
+    QObject::connect(target, &QScrollBar::actionTriggered, [&](int) { ++targetMoves; });
+    QObject::connect(source, &QScrollBar::actionTriggered, [&](int) { ++sourceMoves; });
+    source->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(sourceMoves, 1);
+    EXPECT_EQ(targetMoves, 1);
+    EXPECT_EQ(target->value(), source->value());
+    EXPECT_GT(target->value(), 0);
+    // The same request, each list by its own page.
+    const int before = source->value();
+    target->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(sourceMoves, 2);
+    EXPECT_EQ(targetMoves, 2);
+    EXPECT_EQ(source->value(), std::min(source->maximum(), before + source->pageStep()));
 }
 
 /// Whether any two of `widgets` overlap, or one leaves `area`.

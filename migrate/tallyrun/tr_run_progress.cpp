@@ -37,7 +37,7 @@ std::optional<std::int64_t> trSecondsLeft(const trRunProgress& now, int atStart,
 std::string trProgressText(const trRunProgress& progress, std::optional<std::int64_t> secondsLeft) {
     std::string text =
         std::to_string(progress.done) + " of " + std::to_string(progress.total) + " drawings done";
-    if (!secondsLeft) return text;
+    if (!secondsLeft || progress.done >= progress.total) return text;
     const std::int64_t s = *secondsLeft;
     if (s >= 3600) {
         const std::int64_t minutes = (s + 59) / 60;

@@ -28,7 +28,8 @@ std::optional<trRunProgress> trProjectProgress(const std::string& path);
 /// every runner). nullopt until a drawing has finished in this run.
 std::optional<std::int64_t> trSecondsLeft(const trRunProgress& now, int atStart, std::int64_t elapsedMs);
 
-/// "12 of 40 drawings done", followed by ", about 3 min left" when an estimate is given.
+/// "12 of 40 drawings done", followed by ", about 3 min left" when an estimate is given and drawings are
+/// left.
 std::string trProgressText(const trRunProgress& progress, std::optional<std::int64_t> secondsLeft);
 
 }  // namespace tallyrun

@@ -105,6 +105,7 @@ void trRunForm::refresh(const trRunFields& fields) {
         showProgress();
     } else if (!fields.visible && progressTimer_.isActive()) {
         progressTimer_.stop();
+        showProgress();  // the count the run ended with
     }
     if (fields.visible != isVisible()) setVisible(fields.visible);
 }

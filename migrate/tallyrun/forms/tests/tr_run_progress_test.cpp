@@ -23,6 +23,7 @@ TEST(RunProgress, TimeLeftFollowsThePaceOfThisRun) {
 
 TEST(RunProgress, Text) {
     EXPECT_EQ(trProgressText({2, 5}, std::nullopt), "2 of 5 drawings done");
+    EXPECT_EQ(trProgressText({5, 5}, 0), "5 of 5 drawings done");
     EXPECT_EQ(trProgressText({2, 5}, 42), "2 of 5 drawings done, about 42 s left");
     EXPECT_EQ(trProgressText({2, 5}, 150), "2 of 5 drawings done, about 3 min left");
     EXPECT_EQ(trProgressText({2, 5}, 3599), "2 of 5 drawings done, about 60 min left");

@@ -187,7 +187,7 @@ TEST_F(MainWindow, AWholeTaskNewProjectDrawingsScriptSaveRunAndReport) {
     bool runShot = false;
     ASSERT_TRUE(waitFor(
         [&] {
-            if (!runShot && w.runForm()->isVisible() && w.runForm()->engine().fields().trDwgName.size()) {
+            if (!runShot && w.runForm()->isVisible()) {
                 screenshot(w.runForm(), "trRunForm");
                 runShot = true;
             }
@@ -199,7 +199,13 @@ TEST_F(MainWindow, AWholeTaskNewProjectDrawingsScriptSaveRunAndReport) {
     // The run window counted the project's drawings.
     auto* progress = w.runForm()->findChild<QProgressBar*>("trProgress");
     EXPECT_EQ(progress->maximum(), 2);
-    EXPECT_TRUE(w.runForm()->findChild<QLabel*>("trProgressText")->text().contains(" of 2 drawings done"));
+    EXPECT_EQ(progress->value(), 2);
+    EXPECT_EQ(w.runForm()->findChild<QLabel*>("trProgressText")->text(), "2 of 2 drawings done");
+    if (!runShot) {  // the run was too quick to catch: the window as it was left
+        w.runForm()->show();
+        screenshot(w.runForm(), "trRunForm");
+        w.runForm()->hide();
+    }
     ASSERT_EQ(list()->topLevelItemCount(), 2);
     EXPECT_EQ(list()->topLevelItem(0)->text(2), "done");
     EXPECT_EQ(list()->topLevelItem(1)->text(2), "done");

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "migrate/hostapi/standin/api_guard.h"
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/hostapi/standin/layer_states.h"
 #include "migrate/hostapi/standin/plugin_host.h"
@@ -33,19 +35,10 @@ class View : public Base {
     }
 
     VxResBuf* xData(const char* app) const override {
-        try {
-            return copyXData(app);
-        } catch (...) {  // nothing the host throws reaches a plug-in: out of memory gives no copy
-            return nullptr;
-        }
+        return guarded<VxResBuf*>(nullptr, [&] { return copyXData(app); });
     }
-
     Vexa::ErrorStatus setXData(const VxResBuf* rb) override {
-        try {
-            return replaceXData(rb);
-        } catch (...) {
-            return Vexa::eOutOfMemory;
-        }
+        return guarded(Vexa::eOutOfMemory, [&] { return replaceXData(rb); });
     }
 
   protected:
@@ -326,8 +319,10 @@ class TableView : public View<Base> {
   public:
     using View<Base>::View;
     bool has(const char* name) const override {
-        VxDbObjectId id;
-        return this->getAt(name, id, false) == Vexa::eOk;
+        return vexa::guarded(false, [&] {
+            VxDbObjectId id;
+            return this->getAt(name, id, false) == Vexa::eOk;
+        });
     }
 };
 
@@ -335,16 +330,18 @@ class LayerTableView final : public TableView<VxDbLayerTable> {
   public:
     using TableView::TableView;
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool getErased) const override {
-        if (!name) return Vexa::eInvalidInput;
-        const Layer* found = db_.drawing().findLayer(name);
-        if (!found && getErased) {  // erased layers are not in the name index
-            const std::string key = symbolKey(name);
-            for (const Layer& l : db_.drawing().layers())
-                if (l.erased && symbolKey(l.name) == key) found = &l;
-        }
-        if (!found) return Vexa::eKeyNotFound;
-        id = db_.idOf(found->handle);
-        return Vexa::eOk;
+        return vexa::guarded(Vexa::eOutOfMemory, [&] {
+            if (!name) return Vexa::eInvalidInput;
+            const Layer* found = db_.drawing().findLayer(name);
+            if (!found && getErased) {  // erased layers are not in the name index
+                const std::string key = symbolKey(name);
+                for (const Layer& l : db_.drawing().layers())
+                    if (l.erased && symbolKey(l.name) == key) found = &l;
+            }
+            if (!found) return Vexa::eKeyNotFound;
+            id = db_.idOf(found->handle);
+            return Vexa::eOk;
+        });
     }
     Vexa::ErrorStatus newIterator(VxDbLayerTableIterator*& it, bool atBeginning,
                                   bool skipErased) const override {
@@ -352,8 +349,8 @@ class LayerTableView final : public TableView<VxDbLayerTable> {
             it = nullptr;
             return *fault;
         }
-        it = new LayerIterator(db_, atBeginning, skipErased);
-        return Vexa::eOk;
+        it = new (std::nothrow) LayerIterator(db_, atBeginning, skipErased);
+        return it ? Vexa::eOk : Vexa::eOutOfMemory;
     }
 };
 
@@ -361,11 +358,13 @@ class LinetypeTableView final : public TableView<VxDbLinetypeTable> {
   public:
     using TableView::TableView;
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id, bool) const override {
-        if (!name) return Vexa::eInvalidInput;
-        const Linetype* lt = db_.drawing().findLinetype(name);
-        if (!lt) return Vexa::eKeyNotFound;
-        id = db_.idOf(lt->handle);
-        return Vexa::eOk;
+        return vexa::guarded(Vexa::eOutOfMemory, [&] {
+            if (!name) return Vexa::eInvalidInput;
+            const Linetype* lt = db_.drawing().findLinetype(name);
+            if (!lt) return Vexa::eKeyNotFound;
+            id = db_.idOf(lt->handle);
+            return Vexa::eOk;
+        });
     }
 };
 
@@ -404,19 +403,23 @@ class StatesDictionaryView final : public View<VxDbDictionary> {
   public:
     using View::View;
     VxDbDictionaryIterator* newIterator(VxRx::DictIterType) const override {
-        std::vector<std::pair<std::string, VxDbObjectId>> entries;
-        for (const LayerState* s : sortedLayerStates(db_.drawing()))
-            entries.emplace_back(s->name, db_.idOf(s->handle));
-        return new StatesIterator(std::move(entries));
+        return vexa::guarded<VxDbDictionaryIterator*>(nullptr, [&] {
+            std::vector<std::pair<std::string, VxDbObjectId>> entries;
+            for (const LayerState* s : sortedLayerStates(db_.drawing()))
+                entries.emplace_back(s->name, db_.idOf(s->handle));
+            return new StatesIterator(std::move(entries));
+        });
     }
     std::uint32_t numEntries() const override {
         return static_cast<std::uint32_t>(db_.drawing().layerStates().size());
     }
     Vexa::ErrorStatus getAt(const char* name, VxDbObjectId& id) const override {
-        const LayerState* s = name ? db_.drawing().findLayerState(name) : nullptr;
-        if (!s) return Vexa::eKeyNotFound;
-        id = db_.idOf(s->handle);
-        return Vexa::eOk;
+        return vexa::guarded(Vexa::eOutOfMemory, [&] {
+            const LayerState* s = name ? db_.drawing().findLayerState(name) : nullptr;
+            if (!s) return Vexa::eKeyNotFound;
+            id = db_.idOf(s->handle);
+            return Vexa::eOk;
+        });
     }
 };
 
@@ -582,27 +585,35 @@ bool StandinDatabase::hasLayerState(const char* name) {
 }
 
 Vexa::ErrorStatus StandinDatabase::saveLayerState(const char* name, LayerStateMask mask) {
-    if (auto fault = faults_.trip("saveLayerState")) return *fault;
-    if (!name) return Vexa::eInvalidInput;
-    return vexa::saveLayerState(drawing(), name, mask);
+    return vexa::guarded(Vexa::eOutOfMemory, [&] {
+        if (auto fault = faults_.trip("saveLayerState")) return *fault;
+        if (!name) return Vexa::eInvalidInput;
+        return vexa::saveLayerState(drawing(), name, mask);
+    });
 }
 
 Vexa::ErrorStatus StandinDatabase::restoreLayerState(const char* name) {
-    if (auto fault = faults_.trip("restoreLayerState")) return *fault;
-    if (!name) return Vexa::eInvalidInput;
-    return vexa::restoreLayerState(drawing(), name);
+    return vexa::guarded(Vexa::eOutOfMemory, [&] {
+        if (auto fault = faults_.trip("restoreLayerState")) return *fault;
+        if (!name) return Vexa::eInvalidInput;
+        return vexa::restoreLayerState(drawing(), name);
+    });
 }
 
 Vexa::ErrorStatus StandinDatabase::deleteLayerState(const char* name) {
-    if (auto fault = faults_.trip("deleteLayerState")) return *fault;
-    if (!name) return Vexa::eInvalidInput;
-    return vexa::deleteLayerState(drawing(), name);
+    return vexa::guarded(Vexa::eOutOfMemory, [&] {
+        if (auto fault = faults_.trip("deleteLayerState")) return *fault;
+        if (!name) return Vexa::eInvalidInput;
+        return vexa::deleteLayerState(drawing(), name);
+    });
 }
 
 Vexa::ErrorStatus StandinDatabase::renameLayerState(const char* oldName, const char* newName) {
-    if (auto fault = faults_.trip("renameLayerState")) return *fault;
-    if (!oldName || !newName) return Vexa::eInvalidInput;
-    return vexa::renameLayerState(drawing(), oldName, newName);
+    return vexa::guarded(Vexa::eOutOfMemory, [&] {
+        if (auto fault = faults_.trip("renameLayerState")) return *fault;
+        if (!oldName || !newName) return Vexa::eInvalidInput;
+        return vexa::renameLayerState(drawing(), oldName, newName);
+    });
 }
 
 }  // namespace vexa
@@ -624,24 +635,28 @@ VxDbHostApplicationServices* vxdbHostApplicationServices() {
 
 Vexa::ErrorStatus vxdbOpenVxDbObject(VxDbObject*& object, const VxDbObjectId& id, VxDb::OpenMode mode,
                                      bool openErased) {
-    object = nullptr;
-    vexa::PluginHost* plugins = vexa::PluginHost::current();
-    if (!plugins) return Vexa::eNoDatabase;
-    if (id.isNull()) return Vexa::eNullObjectId;
-    if (id.database() != &plugins->database()) return Vexa::eUnknownHandle;
-    return plugins->database().open(object, id.handle().value(), mode, openErased);
+    return vexa::guarded(Vexa::eOutOfMemory, [&] {
+        object = nullptr;
+        vexa::PluginHost* plugins = vexa::PluginHost::current();
+        if (!plugins) return Vexa::eNoDatabase;
+        if (id.isNull()) return Vexa::eNullObjectId;
+        if (id.database() != &plugins->database()) return Vexa::eUnknownHandle;
+        return plugins->database().open(object, id.handle().value(), mode, openErased);
+    });
 }
 
 int vxdbRegApp(const char* appName) {
-    vexa::PluginHost* plugins = vexa::PluginHost::current();
-    if (!plugins || !appName || vexa::checkSymbolName(appName, false) != Vexa::eOk) return VXRTERROR;
-    if (plugins->faults().trip("vxdbRegApp")) return VXRTERROR;
-    vexa::Drawing& d = plugins->database().drawing();
-    if (!d.findRegApp(appName)) {
-        d.addRegApp({0, appName});
-        d.setModified();
-    }
-    return VXRTNORM;
+    return vexa::guarded(VXRTERROR, [&] {
+        vexa::PluginHost* plugins = vexa::PluginHost::current();
+        if (!plugins || !appName || vexa::checkSymbolName(appName, false) != Vexa::eOk) return VXRTERROR;
+        if (plugins->faults().trip("vxdbRegApp")) return VXRTERROR;
+        vexa::Drawing& d = plugins->database().drawing();
+        if (!d.findRegApp(appName)) {
+            d.addRegApp({0, appName});
+            d.setModified();
+        }
+        return VXRTNORM;
+    });
 }
 
 namespace {

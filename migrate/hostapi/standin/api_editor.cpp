@@ -9,6 +9,7 @@
 #include <string>
 
 #include "migrate/hostapi/standin/api_database.h"
+#include "migrate/hostapi/standin/api_guard.h"
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/hostapi/standin/plugin_host.h"
 #include "migrate/hostapi/vxed.h"
@@ -20,18 +21,24 @@ vexa::PluginHost* plugins() {
 }  // namespace
 
 int vxedDefun(const char* name, int funcCode) {
-    if (!plugins() || !name) return VXRTERROR;
-    return plugins()->defineFunction(name, funcCode);
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !name) return VXRTERROR;
+        return plugins()->defineFunction(name, funcCode);
+    });
 }
 
 int vxedUndef(const char* name, int funcCode) {
-    if (!plugins() || !name) return VXRTERROR;
-    return plugins()->undefineFunction(name, funcCode);
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !name) return VXRTERROR;
+        return plugins()->undefineFunction(name, funcCode);
+    });
 }
 
 int vxedRegFunc(int (*handler)(), int funcCode) {
-    if (!plugins() || !handler) return VXRTERROR;
-    return plugins()->registerHandler(handler, funcCode);
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !handler) return VXRTERROR;
+        return plugins()->registerHandler(handler, funcCode);
+    });
 }
 
 VxResBuf* vxedGetArgs() {
@@ -39,30 +46,38 @@ VxResBuf* vxedGetArgs() {
 }
 
 int vxedRetT() {
-    return plugins() && plugins()->setCallResult(vexa::morlang::Value::t()) ? VXRTNORM : VXRTERROR;
+    return vexa::guarded(VXRTERROR, [&] {
+        return plugins() && plugins()->setCallResult(vexa::morlang::Value::t()) ? VXRTNORM : VXRTERROR;
+    });
 }
 
 int vxedRetNil() {
-    return plugins() && plugins()->setCallResult(vexa::morlang::Value::nil()) ? VXRTNORM : VXRTERROR;
+    return vexa::guarded(VXRTERROR, [&] {
+        return plugins() && plugins()->setCallResult(vexa::morlang::Value::nil()) ? VXRTNORM : VXRTERROR;
+    });
 }
 
 int vxedInitGet(int, const char* keywords) {
-    if (!plugins()) return VXRTERROR;
-    plugins()->setKeywords(keywords ? keywords : "");
-    return VXRTNORM;
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins()) return VXRTERROR;
+        plugins()->setKeywords(keywords ? keywords : "");
+        return VXRTNORM;
+    });
 }
 
 int vxedGetKword(const char* prompt, char* result) {
-    if (!plugins() || !result) return VXRTERROR;
-    result[0] = '\0';
-    std::string keywords = plugins()->takeKeywords();
-    vexa::PromptReply reply = plugins()->host().promptKeyword(prompt ? prompt : "", keywords);
-    if (reply.status != vexa::PromptReply::Normal) return reply.status;
-    // The reply buffer holds 132 characters with its terminating zero.
-    std::size_t n = std::min<std::size_t>(reply.text.size(), 131);
-    std::memcpy(result, reply.text.data(), n);
-    result[n] = '\0';
-    return VXRTNORM;
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !result) return VXRTERROR;
+        result[0] = '\0';
+        std::string keywords = plugins()->takeKeywords();
+        vexa::PromptReply reply = plugins()->host().promptKeyword(prompt ? prompt : "", keywords);
+        if (reply.status != vexa::PromptReply::Normal) return static_cast<int>(reply.status);
+        // The reply buffer holds 132 characters with its terminating zero.
+        std::size_t n = std::min<std::size_t>(reply.text.size(), 131);
+        std::memcpy(result, reply.text.data(), n);
+        result[n] = '\0';
+        return VXRTNORM;
+    });
 }
 
 int vxutPrintf(const char* format, ...) {
@@ -73,49 +88,68 @@ int vxutPrintf(const char* format, ...) {
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    // The text is made in malloc'd memory so that running out of it is an answer, not an exception.
+    char* text = static_cast<char*>(std::malloc(n > 0 ? static_cast<std::size_t>(n) + 1 : 1));
+    if (text) {
+        text[0] = '\0';
+        if (n > 0) std::vsnprintf(text, static_cast<std::size_t>(n) + 1, format, args);
+    }
     va_end(args);
-    plugins()->host().print(text);
-    return VXRTNORM;
+    if (!text) return VXRTERROR;
+    int rc = VXRTNORM;
+    try {
+        plugins()->host().print(text);
+    } catch (...) {
+        rc = VXRTERROR;
+    }
+    std::free(text);
+    return rc;
 }
 
 int vxedAlert(const char* text) {
-    if (!plugins()) return VXRTERROR;
-    plugins()->host().alert(text ? text : "");
-    return VXRTNORM;
+    try {
+        if (!plugins()) return VXRTERROR;
+        plugins()->host().alert(text ? text : "");
+        return VXRTNORM;
+    } catch (...) {
+        return VXRTERROR;
+    }
 }
 
 int vxedGetVar(const char* name, VxResBuf* result) {
-    if (!plugins() || !name || !result) return VXRTERROR;
-    auto value = plugins()->host().getVariable(name);
-    if (!value) return VXRTERROR;
-    if (auto* i = std::get_if<std::int32_t>(&*value)) {
-        if (*i >= -32768 && *i <= 32767) {
-            result->restype = VXRTSHORT;
-            result->resval.rint = static_cast<short>(*i);
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !name || !result) return VXRTERROR;
+        auto value = plugins()->host().getVariable(name);
+        if (!value) return VXRTERROR;
+        if (auto* i = std::get_if<std::int32_t>(&*value)) {
+            if (*i >= -32768 && *i <= 32767) {
+                result->restype = VXRTSHORT;
+                result->resval.rint = static_cast<short>(*i);
+            } else {
+                result->restype = VXRTLONG;
+                result->resval.rlong = *i;
+            }
+        } else if (auto* r = std::get_if<double>(&*value)) {
+            result->restype = VXRTREAL;
+            result->resval.rreal = *r;
         } else {
-            result->restype = VXRTLONG;
-            result->resval.rlong = *i;
+            const std::string& s = std::get<std::string>(*value);
+            char* copy = static_cast<char*>(std::malloc(s.size() + 1));
+            if (!copy) return VXRTERROR;
+            std::memcpy(copy, s.c_str(), s.size() + 1);
+            result->restype = VXRTSTR;
+            result->resval.rstring = copy;
         }
-    } else if (auto* r = std::get_if<double>(&*value)) {
-        result->restype = VXRTREAL;
-        result->resval.rreal = *r;
-    } else {
-        const std::string& s = std::get<std::string>(*value);
-        char* copy = static_cast<char*>(std::malloc(s.size() + 1));
-        if (!copy) return VXRTERROR;
-        std::memcpy(copy, s.c_str(), s.size() + 1);
-        result->restype = VXRTSTR;
-        result->resval.rstring = copy;
-    }
-    return VXRTNORM;
+        return VXRTNORM;
+    });
 }
 
 int vxedSetFunHelp(const char* name, const char* helpFile, const char* topic, int) {
-    if (!plugins() || !name) return VXRTERROR;
-    plugins()->setHelp(name, helpFile ? helpFile : "", topic ? topic : "");
-    return VXRTNORM;
+    return vexa::guarded(VXRTERROR, [&] {
+        if (!plugins() || !name) return VXRTERROR;
+        plugins()->setHelp(name, helpFile ? helpFile : "", topic ? topic : "");
+        return VXRTNORM;
+    });
 }
 
 int vxdbRToS(double value, int, int precision, char* text) {

@@ -1,6 +1,7 @@
 // Processes (spawn, alive, wait, terminate) and the identity of this user and computer, on POSIX.
 #include "migrate/platform/process.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -51,16 +52,60 @@ std::string tempFolder() {
     return folder;
 }
 
+namespace {
+
+/// This process's environment with `changes` ("NAME=VALUE" sets, "NAME" removes) applied, in order.
+std::vector<std::string> changedEnvironment(const std::vector<std::string>& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& change : changes) {
+        const auto eq = change.find('=');
+        const std::string prefix = change.substr(0, eq) + "=";
+        std::erase_if(env, [&](const std::string& v) { return v.starts_with(prefix); });
+        if (eq != std::string::npos) env.push_back(change);
+    }
+    return env;
+}
+
+}  // namespace
+
 ProcessId createProcess(const std::string& program, const std::vector<std::string>& args,
                         const std::string& startFolder, std::string* error) {
+    ProcessStart how;
+    how.startFolder = startFolder;
+    return createProcess(program, args, how, error);
+}
+
+ProcessId createProcess(const std::string& program, const std::vector<std::string>& args,
+                        const ProcessStart& how, std::string* error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<std::string> envStore;
+    std::vector<char*> envp;
+    if (!how.environment.empty()) {
+        envStore = changedEnvironment(how.environment);
+        for (auto& e : envStore) envp.push_back(e.data());
+        envp.push_back(nullptr);
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!startFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
+    if (!how.startFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, how.startFolder.c_str());
+    // Stream files are opened before the change of folder takes effect, so relative names are ours.
+    if (!how.stdinFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, how.stdinFile.c_str(), O_RDONLY, 0);
+    constexpr int kWrite = O_WRONLY | O_CREAT | O_TRUNC;
+    if (!how.stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, how.stdoutFile.c_str(), kWrite, 0644);
+    if (!how.stderrFile.empty()) {
+        if (how.stderrFile == how.stdoutFile && !how.stdoutFile.empty())
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, how.stderrFile.c_str(), kWrite, 0644);
+    }
     // The child starts with default signal handling, whatever this process ignores.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -71,16 +116,17 @@ ProcessId createProcess(const std::string& program, const std::vector<std::strin
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    char** env = envp.empty() ? environ : envp.data();
     pid_t pid = 0;
     const bool searchPath = program.find('/') == std::string::npos;
-    const int rc = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), environ)
-                              : ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int rc = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), env)
+                              : ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), env);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         if (error) {
-            *error = "cannot start " + program + (startFolder.empty() ? "" : " in " + startFolder) + ": " +
-                     std::strerror(rc);
+            *error = "cannot start " + program + (how.startFolder.empty() ? "" : " in " + how.startFolder) +
+                     ": " + std::strerror(rc);
         }
         return 0;
     }

@@ -8,15 +8,14 @@
 
 #include "migrate/platform/registry.h"
 #include "migrate/platform/tests/com_test_module.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-std::string binDir() {
-    if (const char* dir = std::getenv("KORVEL_BIN_DIR")) return dir;
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
+using migrate::testing::builtProgram;
 
 class ComRegistration : public ::testing::Test {
   protected:
@@ -24,20 +23,21 @@ class ComRegistration : public ::testing::Test {
     void TearDown() override { unsetenv("MIGRATE_REGISTRY"); }
 
     /// Runs migrate-regsvr with `args`; its exit code, with what it printed in `output`.
-    int regsvr(const std::string& args, std::string* output) {
-        std::string out = temp_ / "regsvr.out";
-        int rc = std::system((binDir() + "/migrate-regsvr " + args + " >" + out + " 2>&1").c_str());
-        *output = testing::readText(out);
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    int regsvr(const std::vector<std::string>& args, std::string* output) {
+        migrate::testing::RunOptions options;
+        options.errorsIntoOutput = true;
+        const auto run = migrate::testing::runProgram(builtProgram("migrate-regsvr"), args, options);
+        *output = run.out;
+        return run.exitCode;
     }
-    std::string module() const { return binDir() + "/libcom_test_module.so"; }
+    std::string module() const { return builtProgram("libcom_test_module.so"); }
 
-    testing::TempFolder temp_;
+    migrate::testing::TempFolder temp_;
 };
 
 TEST_F(ComRegistration, RegsvrRegistersAndObjectIsCreatedByName) {
     std::string output;
-    ASSERT_EQ(regsvr(module(), &output), 0) << output;
+    ASSERT_EQ(regsvr({module()}, &output), 0) << output;
     EXPECT_EQ(output, "DllRegisterServer in " + module() + " succeeded.\n");
 
     Registry reg = Registry::user();
@@ -60,8 +60,8 @@ TEST_F(ComRegistration, RegsvrRegistersAndObjectIsCreatedByName) {
 
 TEST_F(ComRegistration, UnregisteredNameIsAClearError) {
     std::string output;
-    ASSERT_EQ(regsvr(module(), &output), 0) << output;
-    ASSERT_EQ(regsvr("-u " + module(), &output), 0) << output;
+    ASSERT_EQ(regsvr({module()}, &output), 0) << output;
+    ASSERT_EQ(regsvr({"-u", module()}, &output), 0) << output;
     EXPECT_EQ(output, "DllUnregisterServer in " + module() + " succeeded.\n");
     EXPECT_FALSE(Registry::user().keyExists("HKCR\\CLSID\\" + comtest::kGreeterClsid.toString()));
 
@@ -82,17 +82,19 @@ TEST_F(ComRegistration, MissingLibraryIsAClearError) {
 
 TEST_F(ComRegistration, RegsvrReportsWhatWentWrong) {
     struct Case {
-        std::string args;
+        std::vector<std::string> args;
         int exitCode;
         std::string says;
     } cases[] = {
-        {"", 2, "usage: migrate-regsvr [-u] LIBRARY"},
-        {temp_ / "missing.so", 1, "DllRegisterServer in " + (temp_ / "missing.so") + " failed (0x800401F8)"},
-        {binDir() + "/libmigrate_com.so", 1, "(0x800401F9): The library"},
+        {{}, 2, "usage: migrate-regsvr [-u] LIBRARY"},
+        {{temp_ / "missing.so"},
+         1,
+         "DllRegisterServer in " + (temp_ / "missing.so") + " failed (0x800401F8)"},
+        {{builtProgram("libmigrate_com.so")}, 1, "(0x800401F9): The library"},
     };
     for (const auto& c : cases) {
         std::string output;
-        EXPECT_EQ(regsvr(c.args, &output), c.exitCode) << c.args;
+        EXPECT_EQ(regsvr(c.args, &output), c.exitCode) << output;
         EXPECT_NE(output.find(c.says), std::string::npos) << output;
     }
 }

@@ -2,23 +2,25 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/desktop_server.h"
 #include "migrate/platform/desktop_wire.h"
 #include "migrate/platform/keyboard.h"
-
-extern char** environ;
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform::desktop {
 namespace {
@@ -33,28 +35,16 @@ std::int64_t msSince(std::chrono::steady_clock::time_point t) {
 /// Each test gets its own desktop folder and kills the peers it started.
 class DesktopTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/desktop_test.XXXXXX";
-        dir_ = ::mkdtemp(tmpl);
-        ::setenv("MIGRATE_DESKTOP", (dir_ + "/desk").c_str(), 1);
-    }
-    void TearDown() override {
-        for (pid_t pid : peers_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { ::setenv("MIGRATE_DESKTOP", (dir_ / "desk").c_str(), 1); }
 
     /// Starts a peer and waits until it serves all its windows (the dialog's button is made last).
     pid_t startPeer(const char* option = nullptr) {
-        const std::string program = std::string(std::getenv("KORVEL_BIN_DIR")) + "/desktop_peer";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        if (option) argv.push_back(const_cast<char*>(option));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        EXPECT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        peers_.push_back(pid);
+        std::vector<std::string> args;
+        if (option) args.push_back(option);
+        auto& peer = peers_.emplace_back(std::make_unique<migrate::testing::RunningProgram>(
+            migrate::testing::builtProgram("desktop_peer"), args));
+        EXPECT_TRUE(peer->started()) << peer->error();
+        const pid_t pid = peer->pid();
         for (int i = 0; i < 500 && windowsOf(pid).button == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(topLevelWindows(pid).size(), 2u);
@@ -84,18 +74,14 @@ class DesktopTest : public ::testing::Test {
 
     /// Waits until the peer has ended and reaps it; a loaded machine may take a few seconds.
     bool waitGone(pid_t pid) {
-        for (int i = 0; i < 1000; ++i) {
-            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
-                std::erase(peers_, pid);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        for (const auto& peer : peers_)
+            if (peer->pid() == pid) return peer->wait(10000).has_value();
         return false;
     }
 
-    std::string dir_;
-    std::vector<pid_t> peers_;
+    migrate::testing::TempFolder dir_{"desktop-test"};
+    /// Killed at the end of the test unless they ended before.
+    std::vector<std::unique_ptr<migrate::testing::RunningProgram>> peers_;
 };
 
 TEST_F(DesktopTest, TableRequestsDescribeTheOwnersWindows) {

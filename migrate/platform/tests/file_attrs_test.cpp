@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "migrate/platform/tests/temp_folder.h"
+#include <filesystem>
+
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using migrate::testing::TempFolder;
 
 TEST(FileAttrs, ReadOnlyIsTheMissingWritePermission) {
     TempFolder dir;
     const std::string file = dir / "~Plan.sck";
-    testing::writeText(file, "x");
+    migrate::testing::writeFile(file, "x");
     EXPECT_TRUE(fileExists(file));
     EXPECT_FALSE(folderExists(file));
     EXPECT_TRUE(folderExists(dir.path()));

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "migrate/platform/process.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::TempFolder;
-using testing::writeText;
+using migrate::testing::TempFolder;
+using migrate::testing::writeFile;
 
 TEST(NetworkTables, MountInfoListsNetworkMountsOnly) {
     const std::string mountinfo =
@@ -73,8 +77,8 @@ TEST(NetworkTables, SambaDiskSharesUnderThisComputer) {
 
 TEST(NetworkTables, EnvironmentNamesTheTableFiles) {
     TempFolder dir;
-    writeText(dir / "mounts", "//srv/proj /mnt/p cifs rw 0 0\n");
-    writeText(dir / "smb.conf", "[proj]\npath = /srv/proj\n");
+    writeFile(dir / "mounts", "//srv/proj /mnt/p cifs rw 0 0\n");
+    writeFile(dir / "smb.conf", "[proj]\npath = /srv/proj\n");
     ::setenv("MIGRATE_MOUNTS", (dir / "mounts").c_str(), 1);
     ::setenv("MIGRATE_SHARES", (dir / "smb.conf").c_str(), 1);
     std::string error;

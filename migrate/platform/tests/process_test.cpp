@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "migrate/platform/clock.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::readText;
-using testing::TempFolder;
+using migrate::testing::readFile;
+using migrate::testing::TempFolder;
 
 TEST(Process, StartsWithArgumentsInTheStartFolder) {
     TempFolder dir;
@@ -21,8 +26,8 @@ TEST(Process, StartsWithArgumentsInTheStartFolder) {
     ASSERT_NE(pid, 0) << error;
     EXPECT_NE(pid, currentProcessId());
     ASSERT_TRUE(waitForExit(pid, 10000, 5));
-    EXPECT_EQ(readText(dir / "out"), std::filesystem::canonical(dir.path()).string() + "\n");
-    EXPECT_EQ(readText(dir / "args"), "a b|\"q\"");
+    EXPECT_EQ(readFile(dir / "out"), std::filesystem::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(readFile(dir / "args"), "a b|\"q\"");
 }
 
 TEST(Process, MissingProgramOrFolderIsAnError) {

@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "migrate/platform/registry.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::TempFolder;
+using migrate::testing::TempFolder;
 
 class RegToolTest : public ::testing::Test {
   protected:
@@ -90,14 +94,16 @@ TEST_F(RegToolTest, ErrorsExitNonZeroWithAClearMessage) {
 }
 
 TEST_F(RegToolTest, ProgramUsesTheStoreNamedInTheEnvironment) {
-    const std::string script =
-        "MIGRATE_REGISTRY='" + dir.path() + "' '" + testing::builtProgram("migrate-reg") +
-        "' add 'HKEY_CURRENT_USER\\Software\\Korvel\\Tallyrun' /v Mode /t REG_DWORD /d 3 >/dev/null";
-    ASSERT_EQ(std::system(script.c_str()), 0);
+    migrate::testing::RunOptions options;
+    options.environment = {"MIGRATE_REGISTRY=" + dir.path()};
+    const std::string tool = migrate::testing::builtProgram("migrate-reg");
+    const auto added = migrate::testing::runProgram(
+        tool,
+        {"add", "HKEY_CURRENT_USER\\Software\\Korvel\\Tallyrun", "/v", "Mode", "/t", "REG_DWORD", "/d", "3"},
+        options);
+    ASSERT_EQ(added.exitCode, 0) << added.err;
     EXPECT_EQ(store.getValue("HKCU\\Software\\Korvel\\Tallyrun", "Mode"), RegValue::dword(3));
-    const std::string bad = "MIGRATE_REGISTRY='" + dir.path() + "' '" + testing::builtProgram("migrate-reg") +
-                            "' query 'HKCU\\Nothing' 2>/dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 1);
+    EXPECT_EQ(migrate::testing::runProgram(tool, {"query", "HKCU\\Nothing"}, options).exitCode, 1);
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "migrate/platform/process.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::readText;
-using testing::TempFolder;
-using testing::writeText;
+using migrate::testing::readFile;
+using migrate::testing::TempFolder;
+using migrate::testing::writeFile;
 
 constexpr const char* kTally = "HKEY_CURRENT_USER\\Software\\Korvel\\Tallyrun";
 
@@ -34,7 +39,7 @@ TEST_F(RegistryTest, StoresOneRegFilePerRootWithEscapesAndCrLf) {
     ASSERT_TRUE(store.setValue(kTally, "VexaStartDirMode", RegValue::dword(0x1e)));
     ASSERT_TRUE(store.setValue(kTally, "", RegValue::str("line1\nline2")));
     ASSERT_TRUE(store.createKey(std::string(kTally) + "\\Recent File List"));
-    EXPECT_EQ(readText(userFile()),
+    EXPECT_EQ(readFile(userFile()),
               "Windows Registry Editor Version 5.00\r\n"
               "\r\n"
               "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
@@ -100,7 +105,7 @@ TEST_F(RegistryTest, ExportThenImportRestoresTheTree) {
     ASSERT_TRUE(store.setValue("HKCU\\Software\\Other", "Keep", RegValue::str("yes")));
     const std::string file = dir / "tally.reg";
     ASSERT_TRUE(store.exportKey("hkcu\\software\\korvel\\tallyrun", file, nullptr));
-    EXPECT_TRUE(readText(file).starts_with(
+    EXPECT_TRUE(readFile(file).starts_with(
         "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Korvel\\Tallyrun]\r\n"));
     ASSERT_TRUE(store.deleteKey(kTally));
     std::string error;
@@ -117,7 +122,7 @@ TEST_F(RegistryTest, ImportAppliesDeletionsAcrossRoots) {
     ASSERT_TRUE(store.setValue(kTally, "Gone", RegValue::str("1")));
     ASSERT_TRUE(store.setValue(kTally, "Stays", RegValue::str("1")));
     const std::string file = dir / "in.reg";
-    writeText(file,
+    writeFile(file,
               "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n"
               "; a comment\n"
               "[-HKEY_CURRENT_USER\\Software\\Old]\n"
@@ -152,7 +157,7 @@ TEST_F(RegistryTest, ImportsUtf16FilesWithByteOrderMark) {
         }
     }
     const std::string file = dir / "wide.reg";
-    writeText(file, utf16);
+    writeFile(file, utf16);
     std::string error;
     ASSERT_TRUE(store.importFile(file, &error)) << error;
     EXPECT_EQ(store.getString("HKCU\\A", "N"), "\xC3\xA9t\xC3\xA9");
@@ -160,7 +165,7 @@ TEST_F(RegistryTest, ImportsUtf16FilesWithByteOrderMark) {
 
 TEST_F(RegistryTest, BadImportGivesItsLineAndChangesNothing) {
     ASSERT_TRUE(store.setValue(kTally, "Keep", RegValue::str("1")));
-    const std::string before = readText(userFile());
+    const std::string before = readFile(userFile());
     const std::string header = "Windows Registry Editor Version 5.00\n";
     const std::string good = "[HKEY_CURRENT_USER\\New]\n\"a\"=\"1\"\n";
     const struct {
@@ -190,11 +195,11 @@ TEST_F(RegistryTest, BadImportGivesItsLineAndChangesNothing) {
     };
     for (const auto& c : cases) {
         const std::string file = dir / "bad.reg";
-        writeText(file, c.text);
+        writeFile(file, c.text);
         std::string error;
         EXPECT_FALSE(store.importFile(file, &error)) << c.text;
         EXPECT_NE(error.find(file + ": " + c.error), std::string::npos) << error;
-        EXPECT_EQ(readText(userFile()), before) << c.text;
+        EXPECT_EQ(readFile(userFile()), before) << c.text;
     }
     std::string error;
     EXPECT_FALSE(store.importFile(dir / "none.reg", &error));
@@ -217,13 +222,13 @@ TEST_F(RegistryTest, DamagedRootIsReportedNeverOverwrittenAndOtherRootsWork) {
     ASSERT_TRUE(store.setValue("HKLM\\Software\\Korvel", "Location", RegValue::str("/opt/vexa")));
     const std::string damaged =
         "Windows Registry Editor Version 5.00\r\n[HKEY_CURRENT_USER\\A]\r\ngarbage\x01\r\n";
-    writeText(userFile(), damaged);
+    writeFile(userFile(), damaged);
     EXPECT_EQ(store.getString(kTally, "x", "dflt"), "dflt");
     EXPECT_NE(store.lastError().find("damaged store file " + userFile() + ": line 3"), std::string::npos)
         << store.lastError();
     EXPECT_FALSE(store.setValue(kTally, "x", RegValue::str("1")));
     EXPECT_NE(store.lastError().find("damaged"), std::string::npos);
-    EXPECT_EQ(readText(userFile()), damaged);
+    EXPECT_EQ(readFile(userFile()), damaged);
     EXPECT_EQ(store.getString("HKLM\\Software\\Korvel", "Location"), "/opt/vexa");
     EXPECT_TRUE(store.setValue("HKLM\\Software\\Korvel", "Other", RegValue::dword(1)));
     EXPECT_TRUE(store.lastError().empty());
@@ -232,7 +237,7 @@ TEST_F(RegistryTest, DamagedRootIsReportedNeverOverwrittenAndOtherRootsWork) {
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNoValue) {
     // Four shells each add 25 values through the tool, all at once, into the same key.
     ::setenv("MIGRATE_REGISTRY", dir.path().c_str(), 1);
-    const std::string tool = testing::builtProgram("migrate-reg");
+    const std::string tool = migrate::testing::builtProgram("migrate-reg");
     std::vector<ProcessId> writers;
     for (int w = 0; w < 4; ++w) {
         const std::string script = "i=0; while [ $i -lt 25 ]; do \"$0\" add 'HKCU\\Software\\Race' /v W" +

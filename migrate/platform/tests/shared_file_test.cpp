@@ -6,16 +6,18 @@
 #include "migrate/platform/clock.h"
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/process.h"
-#include "migrate/platform/tests/temp_folder.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::readText;
-using testing::TempFolder;
-using testing::writeText;
+using migrate::testing::readFile;
+using migrate::testing::TempFolder;
+using migrate::testing::writeFile;
 
 struct Opener {
     const char* mode;
@@ -85,7 +87,7 @@ TEST(SharedFile, ParsesModesAndLockWordsWithoutRegardToCase) {
 TEST(SharedFile, RulesBetweenTwoHandlesOfOneProcess) {
     TempFolder dir;
     const std::string path = dir / "Plan.scp";
-    writeText(path, "data");
+    writeFile(path, "data");
     for (std::size_t row = 0; row < std::size(kOpeners); ++row) {
         std::string error;
         auto first = openAs(path, kOpeners[row], &error);
@@ -103,16 +105,16 @@ TEST(SharedFile, RulesBetweenTwoHandlesOfOneProcess) {
 TEST(SharedFile, RulesBetweenTwoProcesses) {
     TempFolder dir;
     const std::string path = dir / "Plan.scp";
-    writeText(path, "data");
+    writeFile(path, "data");
     for (std::size_t row = 0; row < std::size(kOpeners); ++row) {
         const std::string status = dir / ("status" + std::to_string(row));
         std::string error;
         const ProcessId holder =
-            createProcess(testing::builtProgram("shared_file_holder"),
+            createProcess(migrate::testing::builtProgram("shared_file_holder"),
                           {"hold", path, kOpeners[row].mode, kOpeners[row].word, status}, "", &error);
         ASSERT_NE(holder, 0) << error;
         for (int i = 0; i < 1000 && !fileExists(status); ++i) clock().sleepMs(5);
-        ASSERT_EQ(readText(status), "open");
+        ASSERT_EQ(readFile(status), "open");
         for (std::size_t col = 0; col < std::size(kOpeners); ++col) {
             auto second = openAs(path, kOpeners[col], &error);
             EXPECT_EQ(second != nullptr, allowed(row, col)) << label(kOpeners[row], kOpeners[col]);
@@ -129,18 +131,18 @@ TEST(SharedFile, ExclusiveOpensRacingInSeveralProcessesNeverOverlap) {
     std::vector<ProcessId> racers;
     for (int i = 0; i < 4; ++i) {
         std::string error;
-        racers.push_back(createProcess(testing::builtProgram("shared_file_holder"),
+        racers.push_back(createProcess(migrate::testing::builtProgram("shared_file_holder"),
                                        {"exclusive", path, dir / "inside", "200"}, "", &error));
         ASSERT_NE(racers.back(), 0) << error;
     }
     for (ProcessId pid : racers) ASSERT_TRUE(waitForExit(pid, 60000, 10));
-    EXPECT_EQ(splitLines(readText(path)).size(), 800u);
+    EXPECT_EQ(splitLines(readFile(path)).size(), 800u);
 }
 
 TEST(SharedFile, WriteReplacesOnlyAfterTheShareCheckAndAppendAppends) {
     TempFolder dir;
     const std::string path = dir / "log.txt";
-    writeText(path, "old\n");
+    writeFile(path, "old\n");
     std::string error;
     {
         auto reader = SharedFile::open(path, FileMode::Read, DenyMode::Write, &error);
@@ -157,7 +159,7 @@ TEST(SharedFile, WriteReplacesOnlyAfterTheShareCheckAndAppendAppends) {
         ASSERT_TRUE(writer->write("two\n", &error));
         ASSERT_TRUE(writer->flush(&error));
     }
-    EXPECT_EQ(readText(path), "one\ntwo\n");
+    EXPECT_EQ(readFile(path), "one\ntwo\n");
     {
         auto appender = SharedFile::open(path, FileMode::Append, DenyMode::None, &error);
         ASSERT_TRUE(appender) << error;
@@ -175,7 +177,7 @@ TEST(SharedFile, WriteReplacesOnlyAfterTheShareCheckAndAppendAppends) {
 TEST(SharedFile, ReadOnlyFileOpensForReadingOnly) {
     TempFolder dir;
     const std::string path = dir / "Plan.scp";
-    writeText(path, "x");
+    writeFile(path, "x");
     ASSERT_TRUE(setReadOnly(path, true));
     std::string error;
     EXPECT_TRUE(SharedFile::open(path, FileMode::Read, DenyMode::Write, &error)) << error;
@@ -225,7 +227,7 @@ class OpenRetry : public ::testing::Test {
     void SetUp() override {
         setClock(&virtualClock);
         setUi(&ui);
-        writeText(path, "x");
+        writeFile(path, "x");
         blocker = SharedFile::open(path, FileMode::Read, DenyMode::ReadWrite, nullptr);
         ASSERT_TRUE(blocker);
         ui.blocker = &blocker;

@@ -10,17 +10,20 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/qt/help_viewer.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace platform {
 namespace {
 
-using testing::TempFolder;
-using testing::writeText;
+using migrate::testing::TempFolder;
+using migrate::testing::writeFile;
 
 /// Presses the dialog's accept button (QFileDialog hides accept(), QDialog's is the same virtual).
 void accept(QDialog* dialog) {
@@ -50,7 +53,7 @@ class QtUiTest : public ::testing::Test {
         if (!qApp) new QApplication(argc, argv);
     }
     void SetUp() override {
-        writeText(help / "Tallyrun.hlp",
+        writeFile(help / "Tallyrun.hlp",
                   "<html><head><title>Tallyrun Help</title></head><body><h1>Projects</h1>"
                   "<p style='margin-top:2000px'><a name='checkout'>Check-out</a></p></body></html>");
         ::setenv("MIGRATE_HELP", help.path().c_str(), 1);
@@ -178,7 +181,7 @@ TEST_F(QtUiTest, WaitCursorIsShownOnceAndRestored) {
 
 TEST_F(QtUiTest, OpenFilesReturnsEveryChosenFile) {
     TempFolder dir;
-    for (const char* name : {"a.dwg", "b.dxf", "c.txt"}) writeText(dir / name, "x");
+    for (const char* name : {"a.dwg", "b.dxf", "c.txt"}) writeFile(dir / name, "x");
     QStringList filters;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
@@ -212,7 +215,7 @@ TEST_F(QtUiTest, SaveFileAddsTheExtensionAndConfirmsReplacing) {
     });
     EXPECT_EQ(ui.saveFile(request), dir / "Plan.scp");
 
-    writeText(dir / "Plan.scp", "old");
+    writeFile(dir / "Plan.scp", "old");
     bool asked = false;
     whenModal<QFileDialog>([&](QFileDialog* dialog) {
         whenModal<QMessageBox>([&](QMessageBox* box) {

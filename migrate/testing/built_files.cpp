@@ -1,0 +1,28 @@
+// Where the built programs and the source tree's fixture files are.
+#include "migrate/testing/built_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace migrate::testing {
+
+std::string binDir() {
+    if (const char* dir = std::getenv("KORVEL_BIN_DIR"); dir && *dir) {
+        std::string folder = dir;
+        if (folder.back() != '/') folder += '/';
+        return folder;
+    }
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string() + "/";
+}
+
+std::string builtProgram(const std::string& name) {
+    return binDir() + name;
+}
+
+std::string sourceFile(const std::string& relative) {
+    const char* root = std::getenv("KORVEL_SOURCE_DIR");
+    return std::string(root && *root ? root : ".") + "/" + relative;
+}
+
+}  // namespace migrate::testing

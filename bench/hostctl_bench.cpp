@@ -14,12 +14,25 @@
 #include <vector>
 
 #include "migrate/platform/desktop_client.h"
-#include "migrate/tallyrun/tests/standin_host.h"
+#include "migrate/tallyrun/bns_wnd.h"
 #include "migrate/tallyrun/tr_host_shutdown.h"
+#include "migrate/tallyrun/tr_host_windows.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/wait_until.h"
 
 namespace {
 
-using tallyrun::testing::StandinHost;
+using migrate::testing::StandinHost;
+
+/// Waits until the host's active window answers a paint message, as the runner waits for a start.
+bool waitReady(tallyrun::ProcessId pid) {
+    return migrate::testing::waitUntil(
+        [&] {
+            const tallyrun::Hwnd active = tallyrun::vexaActiveWindow(pid);
+            return active && tallyrun::BnsWnd::isResponsive(active);
+        },
+        30000);
+}
 
 double nowMs() {
     using namespace std::chrono;
@@ -40,10 +53,6 @@ void report(const char* what, std::vector<double> ms) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const int paints = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
-    if (!std::getenv("KORVEL_BIN_DIR")) {
-        const auto self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-        ::setenv("KORVEL_BIN_DIR", self.c_str(), 1);
-    }
     g_out = fdopen(::dup(1), "w");
     if (FILE* null = std::freopen("/dev/null", "w", stdout); !null) return 1;
     StandinHost host;
@@ -51,7 +60,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const double start = nowMs();
         const tallyrun::ProcessId pid = host.start("SETVAR CLAYER 0\nSAVE\n");
-        if (!StandinHost::waitReady(pid, 30000)) {
+        if (!waitReady(pid)) {
             std::fprintf(stderr, "hostctl_bench: host %d never became ready\n", pid);
             return 1;
         }
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
     report("\"done\" until ended by the shutdown procedure", ended);
 
     const tallyrun::ProcessId idle = host.start("");
-    if (!host.waitForMessage(idle, "done", 30000) || !StandinHost::waitReady(idle, 30000)) return 1;
+    if (!host.waitForMessage(idle, "done", 30000) || !waitReady(idle)) return 1;
     const tallyrun::Hwnd active = tallyrun::vexaActiveWindow(idle);
     std::vector<double> roundTrips;
     for (int i = 0; i < paints; ++i) {

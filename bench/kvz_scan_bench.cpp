@@ -5,11 +5,6 @@
 //
 // Usage: kvz_scan_bench [RUNS]   (KVZ_BENCH_DIR names a folder to keep the corpus in; default: a temporary
 // one)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +19,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
 
 namespace {
 
@@ -168,26 +164,18 @@ struct Timing {
 /// Runs a program with its output going to `output` (default: thrown away); wall time and the child's
 /// peak resident memory.
 Timing runOnce(const std::vector<std::string>& argv, const std::string& output = "/dev/null") {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    platform::ProcessStart how;
+    how.stdoutFile = output;
+    how.stderrFile = "/dev/null";
     Timing t;
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) return t;
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    migrate::testing::RunningProgram program(argv[0], {argv.begin() + 1, argv.end()}, how);
+    if (!program.started()) return t;
+    const migrate::testing::ProcessEnd end = *program.wait(-1);
     t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    t.peakKb = usage.ru_maxrss;
-    auto secondsOf = [](const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; };
-    t.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
-    t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    posix_spawn_file_actions_destroy(&actions);
+    t.peakKb = static_cast<long>(end.peakMb * 1024);
+    t.cpuSeconds = end.cpuSeconds;
+    t.exitCode = end.exitCode;
     return t;
 }
 
@@ -215,10 +203,6 @@ Timing median(const std::vector<std::vector<std::string>>& commands, int runs) {
     return out;
 }
 
-std::string programFolder() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
 bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -227,8 +211,7 @@ bool onPath(const std::string& program) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string bin = programFolder();
-    const std::string rules = bin + "/rules.kvz";
+    const std::string rules = migrate::testing::builtProgram("rules.kvz");
     const char* keep = std::getenv("KVZ_BENCH_DIR");
     const fs::path root =
         keep ? fs::path(keep) : fs::temp_directory_path() / ("kvz-bench-" + std::to_string(::getpid()));
@@ -280,7 +263,8 @@ int main(int argc, char** argv) {
     const std::string corpus = (root / "corpus").string();
     for (const int threads : {1, 2}) {
         const std::string j = std::to_string(threads);
-        const Timing kvz = median({{bin + "/kvz-scan", "--rules", rules, "-j", j, corpus}}, runs);
+        const Timing kvz =
+            median({{migrate::testing::builtProgram("kvz-scan"), "--rules", rules, "-j", j, corpus}}, runs);
         if (kvz.exitCode > 1) std::printf("kvz-scan failed with exit code %d\n", kvz.exitCode);
         std::printf("%-8d %-9s %9.3f %9.1f %9.3f %13.1f %9.1f\n", threads, "kvz-scan", kvz.seconds,
                     megabytes / kvz.seconds, kvz.cpuSeconds, megabytes / kvz.cpuSeconds, kvz.peakKb / 1024.0);
@@ -296,13 +280,14 @@ int main(int argc, char** argv) {
     fs::create_directories(longFile.parent_path());
     if (!fs::exists(longFile)) std::ofstream(longFile, std::ios::binary) << longLine(20'000'000, 2000);
     const std::string stopsFile = (root / "long-stops.txt").string();
-    const Timing counted = runOnce({bin + "/kvz-scan", "--rules", rules, longFile.string()}, stopsFile);
+    const Timing counted =
+        runOnce({migrate::testing::builtProgram("kvz-scan"), "--rules", rules, longFile.string()}, stopsFile);
     std::ifstream stopsIn(stopsFile);
     const long stops = std::count(std::istreambuf_iterator<char>(stopsIn), {}, '\n');
     std::printf("\none line of %.1f MB: kvz-scan stops %ld times (exit code %d)\n",
                 static_cast<double>(fs::file_size(longFile)) / 1e6, stops, counted.exitCode);
-    const Timing longKvz =
-        median({{bin + "/kvz-scan", "--rules", rules, "-j", "1", longFile.string()}}, runs);
+    const Timing longKvz = median(
+        {{migrate::testing::builtProgram("kvz-scan"), "--rules", rules, "-j", "1", longFile.string()}}, runs);
     std::printf("%-9s %9s %9s\n%-9s %9.3f %9.1f\n", "tool", "seconds", "peak MB", "kvz-scan", longKvz.seconds,
                 longKvz.peakKb / 1024.0);
     if (haveRg) {

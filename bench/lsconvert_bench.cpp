@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "migrate/hostapi/standin/tests/vexa_run.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace {
 
@@ -67,15 +69,15 @@ std::size_t countOf(const std::string& text, const std::string& part) {
 void convert(benchmark::State& state, bool lmanToHost) {
     const int layers = static_cast<int>(state.range(0));
     const int states = static_cast<int>(state.range(1));
-    vexa::testing::TempDir dir;
-    const std::string drawing = dir.file("plan.dwg");
+    migrate::testing::TempFolder dir;
+    const std::string drawing = dir / "plan.dwg";
     writeDrawing(drawing, layers, states, lmanToHost);
     const std::string command = lmanToHost ? "CONVERTLMAN" : "CONVERTLS";
-    const std::vector<std::string> args{drawing, "--load", vexa::testing::binPath("VxLSConvert.vxp")};
-    vexa::testing::RunResult load, run;
+    const std::vector<std::string> args{drawing, "--load", migrate::testing::builtProgram("VxLSConvert.vxp")};
+    migrate::testing::ProgramRun load, run;
     for (auto _ : state) {
-        load = vexa::testing::runVexa(args, "QUIT\n", dir.path());
-        run = vexa::testing::runVexa(args, command + "\nY\nY\nQUIT\n", dir.path());
+        load = migrate::testing::runVexa(args, "QUIT\n", dir.path());
+        run = migrate::testing::runVexa(args, command + "\nY\nY\nQUIT\n", dir.path());
         if (load.exitCode != 0 || run.exitCode != 0) state.SkipWithError("the host failed");
         if (lmanToHost &&
             countOf(run.out, "Converted layer manager state") != static_cast<std::size_t>(states))

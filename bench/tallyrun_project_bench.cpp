@@ -5,8 +5,6 @@
 //   --checkouts N      check-outs timed per process count (default 100; the project always has 1,000)
 //   --list-drawings N  drawings of the listed project (default 100,000)
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +18,10 @@
 
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_run_state.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/child_run.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace {
 
@@ -56,26 +58,20 @@ double checkoutRate(const std::string& path, int processes, int target) {
     new (counter) std::atomic<int>(0);
     std::fflush(stdout);  // children must not repeat what is still buffered
     const auto start = Clock::now();
-    std::vector<pid_t> children;
+    std::vector<int> children;
     for (int p = 0; p < processes; ++p) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        children.push_back(migrate::testing::startChild([&] {
             tallyrun::runState().start();
             while (counter->fetch_add(1) < target) {
                 std::string drawing;
                 bool complete = false;
-                if (!tallyrun::ProjectDwgCheckOut(path, drawing, complete)) ::_exit(1);
+                if (!tallyrun::ProjectDwgCheckOut(path, drawing, complete)) return 1;
             }
-            ::_exit(0);
-        }
-        children.push_back(pid);
+            return 0;
+        }));
     }
     bool ok = true;
-    for (pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    for (int pid : children) ok &= migrate::testing::waitForChild(pid) == 0;
     const double seconds = secondsSince(start);
     ::munmap(counter, sizeof(std::atomic<int>));
     const int taken = countTaken(path);
@@ -91,22 +87,15 @@ struct ListRun {
 
 /// Runs `tallyrun-project list` on `path` with its output thrown away.
 ListRun timeList(const std::string& tool, const std::string& path) {
-    std::fflush(stdout);
+    platform::ProcessStart how;
+    how.stdoutFile = "/dev/null";
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::FILE* sink = std::freopen("/dev/null", "w", stdout);
-        (void)sink;
-        ::execl(tool.c_str(), tool.c_str(), "list", path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
+    migrate::testing::RunningProgram list(tool, {"list", path}, how);
+    const migrate::testing::ProcessEnd end = list.started() ? *list.wait(-1) : migrate::testing::ProcessEnd{};
     ListRun run;
     run.seconds = secondsSince(start);
-    run.peakKb = usage.ru_maxrss;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKb = static_cast<long>(end.peakMb * 1024);
+    run.exitCode = end.exitCode;
     return run;
 }
 
@@ -119,15 +108,12 @@ int main(int argc, char** argv) {
         if (option == "--checkouts") checkouts = std::atoi(argv[i + 1]);
         if (option == "--list-drawings") listDrawings = std::atoi(argv[i + 1]);
     }
-    char pattern[] = "/tmp/korvel-project-bench-XXXXXX";
-    const std::string folder = ::mkdtemp(pattern);
+    const migrate::testing::TempFolder tmp("korvel-project-bench");
+    const std::string& folder = tmp.path();
     // Empty network tables: the figures should not depend on this machine's mounts and shares.
-    std::ofstream(folder + "/mounts").flush();
-    std::ofstream(folder + "/smb.conf").flush();
-    ::setenv("MIGRATE_MOUNTS", (folder + "/mounts").c_str(), 1);
-    ::setenv("MIGRATE_SHARES", (folder + "/smb.conf").c_str(), 1);
-    const std::string tool =
-        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/tallyrun-project";
+    ::setenv("MIGRATE_MOUNTS", tmp.write("mounts", "").c_str(), 1);
+    ::setenv("MIGRATE_SHARES", tmp.write("smb.conf", "").c_str(), 1);
+    const std::string tool = migrate::testing::builtProgram("tallyrun-project");
 
     std::printf("check-outs from a 1,000-drawing project (%d timed per row)\n", checkouts);
     for (int processes : {1, 2, 4}) {
@@ -144,6 +130,5 @@ int main(int argc, char** argv) {
         std::printf("  run %d: %.3f s, peak memory %.1f MB%s\n", run, r.seconds, r.peakKb / 1024.0,
                     r.exitCode == 0 ? "" : "  (list failed)");
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

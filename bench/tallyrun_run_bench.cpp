@@ -13,18 +13,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "migrate/platform/scripted_ui.h"
-#include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 #include "migrate/tallyrun/tr_tick_loop.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/standin_host.h"
 
 namespace {
 
-using tallyrun::testing::StandinHost;
+using migrate::testing::StandinHost;
 
 double nowMs() {
     using namespace std::chrono;
@@ -134,14 +138,16 @@ int runner(const std::string& project) {
     return 0;
 }
 
-pid_t spawnRunner(const std::string& project, const std::string& outFile) {
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    return StandinHost::spawn(self, {"--runner", project}, outFile);
+std::unique_ptr<migrate::testing::RunningProgram> startRunner(const std::string& project,
+                                                              const std::string& outFile) {
+    return std::make_unique<migrate::testing::RunningProgram>(
+        migrate::testing::builtProgram("tallyrun_run_bench"), std::vector<std::string>{"--runner", project},
+        migrate::testing::outputInto(outFile));
 }
 
 std::map<std::string, double> readResults(const std::string& file) {
     std::map<std::string, double> values;
-    std::istringstream in(StandinHost::read(file));
+    std::istringstream in(migrate::testing::readFile(file));
     std::string key;
     double value = 0;
     while (in >> key >> value) values[key] = value;
@@ -169,11 +175,11 @@ std::string makeProject(StandinHost& host, const std::string& name, int count) {
 double drawingsPerMinute(StandinHost& host, int runners, int count, std::map<std::string, double>& first) {
     const std::string name = "p" + std::to_string(runners);
     const std::string project = makeProject(host, name, count);
-    std::vector<pid_t> pids;
+    std::vector<std::unique_ptr<migrate::testing::RunningProgram>> started;
     const double start = nowMs();
     for (int r = 0; r < runners; ++r)
-        pids.push_back(spawnRunner(project, host.folder() + name + std::to_string(r)));
-    for (pid_t pid : pids) StandinHost::waitExit(pid);
+        started.push_back(startRunner(project, host.folder() + name + std::to_string(r)));
+    for (const auto& runner : started) runner->wait(-1);
     const double wall = nowMs() - start;
     first = readResults(host.folder() + name + "0");
     return count / (wall / 60000.0);
@@ -184,10 +190,6 @@ double drawingsPerMinute(StandinHost& host, int runners, int count, std::map<std
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--runner") return runner(argv[2]);
     const int count = argc > 1 ? std::max(2, std::atoi(argv[1])) : 12;
-    if (!std::getenv("KORVEL_BIN_DIR")) {
-        const auto self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-        ::setenv("KORVEL_BIN_DIR", self.c_str(), 1);
-    }
     StandinHost host;
     std::filesystem::create_directories(host.folder() + "tmp");
     ::setenv("TMPDIR", (host.folder() + "tmp/").c_str(), 1);

@@ -2,8 +2,6 @@
 // through the trCatch2 component as fast as PostEvent allows, and a reader here draining the block either
 // in a loop or once a second as the runner does.
 //   trcatch_bench [LOOP_MESSAGES [SECONDLY_MESSAGES]]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +17,9 @@
 #include "migrate/tallyrun/catch/channel_cleanup.h"
 #include "migrate/tallyrun/catch/trcatch2.h"
 #include "migrate/tallyrun/catch/trcatch_dll.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace {
 
@@ -45,18 +46,11 @@ int runWriter(int count) {
     return 0;
 }
 
-pid_t startWriter(const std::string& self, int count) {
-    std::string countText = std::to_string(count);
-    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--writer"), countText.data(),
-                    nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : 0;
-}
-
 // Reads `count` messages from the writer's block, pausing `pauseMs` between reads; prints the figures.
 bool measure(const std::string& self, const char* title, int count, int pauseMs) {
-    pid_t writer = startWriter(self, count);
-    if (writer == 0) return false;
+    migrate::testing::RunningProgram writerProcess(self, {"--writer", std::to_string(count)});
+    if (!writerProcess.started()) return false;
+    const platform::ProcessId writer = writerProcess.pid();
     const std::int64_t start = nowNs();
     trcatch::trCatch2 reader;
     std::vector<double> latenciesMs;
@@ -73,10 +67,10 @@ bool measure(const std::string& self, const char* title, int count, int pauseMs)
             std::this_thread::yield();  // as an event loop would between reads
         }
         // Now and then, whether the writer gave up.
-        if (last < 0 && ++emptyReads % 1000 == 0 && waitpid(writer, nullptr, WNOHANG) == writer) break;
+        if (last < 0 && ++emptyReads % 1000 == 0 && writerProcess.wait(0)) break;
     }
     const double seconds = (nowNs() - start) / 1e9;
-    waitpid(writer, nullptr, 0);
+    writerProcess.wait(-1);
     trcatch::removeHostChannel(writer);
     if (latenciesMs.empty()) return false;
     std::sort(latenciesMs.begin(), latenciesMs.end());
@@ -96,15 +90,13 @@ int main(int argc, char** argv) {
     const int secondlyMessages = argc > 2 ? std::atoi(argv[2]) : 500;
 
     // A private registry store with the component registered, inherited by the writer.
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    char pattern[] = "/tmp/korvel-trcatch-bench-XXXXXX";
-    const std::string store = mkdtemp(pattern);
-    setenv("MIGRATE_REGISTRY", store.c_str(), 1);
-    const std::string library = std::filesystem::path(self).parent_path() / "libtrCatch2.so";
+    const std::string self = migrate::testing::builtProgram("trcatch_bench");
+    const migrate::testing::TempFolder store("korvel-trcatch-bench");
+    setenv("MIGRATE_REGISTRY", store.path().c_str(), 1);
+    const std::string library = migrate::testing::builtProgram("libtrCatch2.so");
     bool ok = platform::succeeded(platform::registerServer(library, false));
     if (!ok) std::fprintf(stderr, "trcatch_bench: %s\n", platform::takeErrorText().c_str());
     ok = ok && measure(self, "reader draining in a loop:", loopMessages, 0);
     ok = ok && measure(self, "reader draining once a second:", secondlyMessages, 1000);
-    std::filesystem::remove_all(store);
     return ok ? 0 : 1;
 }

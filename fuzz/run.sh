@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang into build-fuzz/ and runs one of them: the menu parser (default), the
-# command alias file reader, or kvz-scan's scanner against the interactive search.
+# Builds the fuzz targets with clang into build-fuzz/ (the main project with KORVEL_FUZZ on) and runs one of
+# them: the menu parser (default), the command alias file reader, or kvz-scan's scanner against the
+# interactive search.
 # Usage: fuzz/run.sh [seconds] [menu|alias|kvz]   (default 600 menu; a crash input is kept in
 # build-fuzz/artifacts/)
 set -euo pipefail
@@ -10,7 +11,10 @@ SECONDS_TO_RUN=${1:-600}
 WHICH=${2:-menu}
 
 if [ ! -f "$BUILD/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_FUZZ=ON \
+    "${launcher[@]}" >/dev/null
 fi
 mkdir -p "$BUILD/artifacts"
 

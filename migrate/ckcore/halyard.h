@@ -7,8 +7,8 @@
 // with the task allocator (platform::freeString). Items are named by line ids.
 //
 // The message boxes the library shows (a failed backup, errors in an alias file) go through the program's
-// platform::ui(): a program installs its services with platform::setUi and exports its symbols (CMake
-// ENABLE_EXPORTS), so that the library reaches the same services.
+// platform::ui(): a program installs its services with platform::setUi, and the library reaches the same
+// services through the one shared platform library of the process.
 #pragma once
 
 #include <cstdint>

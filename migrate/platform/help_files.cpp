@@ -1,4 +1,4 @@
-// Finding the suite's help files beside the program or in the source tree.
+// Finding the suite's help files beside the program.
 #include "migrate/platform/help_files.h"
 
 #include <unistd.h>
@@ -30,7 +30,6 @@ std::string findHelpFile(const std::string& helpFile) {
         folders.push_back(program);
         folders.push_back(program + "help/");
     }
-    folders.push_back(KORVEL_SOURCE_HELP "/");
     for (const auto& folder : folders) {
         if (fileExists(folder + helpFile)) return folder + helpFile;
     }

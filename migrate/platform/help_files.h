@@ -7,9 +7,8 @@
 namespace platform {
 
 /// The full path of a help file, looked for in this order: the folder named in MIGRATE_HELP, the running
-/// program's folder, its "help/" sub folder, and the "help/" folder of the source tree the program was
-/// built from (so that programs run from the build tree find the help of the checkout). Empty when none
-/// of them has it. A `helpFile` with a '/' is taken as it is, when it exists.
+/// program's folder (the build copies each program's help file beside it) and its "help/" sub folder.
+/// Empty when none of them has it. A `helpFile` with a '/' is taken as it is, when it exists.
 std::string findHelpFile(const std::string& helpFile);
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "migrate/testing/files.h"
@@ -42,6 +44,7 @@ std::optional<ProcessEnd> reap(platform::ProcessId pid, bool block) {
 RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
                                const platform::ProcessStart& how) {
     pid_ = platform::createProcess(program, args, how, &error_);
+    stdoutFile_ = how.stdoutFile;
 }
 
 RunningProgram::~RunningProgram() {
@@ -60,6 +63,36 @@ std::optional<ProcessEnd> RunningProgram::wait(int limitMs) {
         if (now >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(10));
+    }
+}
+
+std::string RunningProgram::unreadOutput() const {
+    std::ifstream in(stdoutFile_, std::ios::binary);
+    if (stdoutFile_.empty() || !in.seekg(static_cast<std::streamoff>(outputRead_))) return {};
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    return rest.str();
+}
+
+int RunningProgram::exitCode(int limitMs) {
+    const auto end = wait(limitMs);
+    return end ? end->exitCode : -1;
+}
+
+std::string RunningProgram::nextOutputLine(int limitMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        // Whether it had ended is asked before reading, so that nothing it wrote before its end is missed.
+        const bool ended = !started() || wait(0).has_value();
+        const std::string unread = unreadOutput();
+        const auto lineEnd = unread.find('\n');
+        if (lineEnd != std::string::npos || (ended && !unread.empty())) {
+            const std::string line = unread.substr(0, lineEnd);
+            outputRead_ += lineEnd == std::string::npos ? unread.size() : lineEnd + 1;
+            return line;
+        }
+        if (ended || Clock::now() >= deadline) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -36,14 +36,33 @@ class RunningProgram {
     /// Waits at most `limitMs` of real time (negative: no limit) for the end. How it ended, or nothing while
     /// it still runs. Once it has ended, every later call returns the same.
     std::optional<ProcessEnd> wait(int limitMs);
+    /// As wait: its exit code, or -1 while it still runs after `limitMs` (it is then left running).
+    int exitCode(int limitMs = 60000);
     /// Ends it at once (SIGKILL) unless it has ended already; returns how it ended.
     ProcessEnd kill();
 
+    /// The next line (without its end) that it wrote to its standard output file, waiting at most `limitMs`
+    /// for it. Empty when none came in time, or when it ended without writing another; what it wrote after
+    /// its last line end comes as a last line.
+    std::string nextOutputLine(int limitMs = 10000);
+
   private:
+    /// What its standard output file holds beyond what nextOutputLine returned.
+    std::string unreadOutput() const;
+
     platform::ProcessId pid_ = 0;
+    std::string stdoutFile_;
+    std::size_t outputRead_ = 0;
     std::string error_;
     std::optional<ProcessEnd> end_;
 };
+
+/// A start with standard output into `stdoutFile`, as RunningProgram::nextOutputLine follows it.
+inline platform::ProcessStart outputInto(const std::string& stdoutFile) {
+    platform::ProcessStart how;
+    how.stdoutFile = stdoutFile;
+    return how;
+}
 
 /// What runProgram saw.
 struct ProgramRun {

@@ -1,6 +1,8 @@
 // Command alias files: the line rules and their messages, the two sources, and lines written back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "migrate/ckcore/alias_entry.h"
 #include "migrate/ckcore/pgp_file.h"
 #include "migrate/ckcore/tests/test_support.h"
@@ -260,7 +262,7 @@ TEST(PgpFile, FoundAlongTheProfilesSupportPath) {
     std::string profiles = "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\R15.0\\VX-7\\Profiles";
     store.setValue(profiles, "", platform::RegValue::str("Default"));
     store.setValue(profiles + "\\Default\\General", "VEXA",
-                   platform::RegValue::str((folder / "empty") + ";" + (folder / "support")));
+                   platform::RegValue::str(folder / "empty" + ";" + (folder / "support")));
     ComPtr<IHalyardEnvFile> file;
     ASSERT_EQ(HalyardCreatePgpFile(testing::out(file)), platform::S_OK);
     ASSERT_EQ(file->OpenFromRegistry(nullptr), platform::S_OK);

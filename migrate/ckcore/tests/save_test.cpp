@@ -1,18 +1,16 @@
 // Saving: byte-exact, read-only targets refused, failing saves leave the old file, the one-time backup,
 // the registry walk, and listeners told of a new name.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "migrate/ckcore/mnu_file.h"
 #include "migrate/ckcore/tests/test_support.h"
 #include "migrate/platform/registry.h"
 #include "migrate/platform/scripted_ui.h"
+#include "migrate/testing/child_run.h"
 
 namespace Halyard {
 namespace {
@@ -47,21 +45,6 @@ std::vector<std::string> temporaryFiles(const std::string& folder) {
         if (entry.path().filename().string().starts_with("hly")) names.push_back(entry.path().string());
     }
     return names;
-}
-
-// Runs `body` in a child process whose files may not grow beyond `limit` bytes; returns its exit code.
-template <class F>
-int withFileSizeLimit(rlim_t limit, F body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &r);
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
 TEST(Save, WritesTheChangedFileAndClearsTheModifiedFlag) {
@@ -99,7 +82,7 @@ TEST(Save, WriteFailingMidwayLeavesTheOldFile) {
     std::string big = kMenu;
     for (int i = 0; i < 200; ++i) big += "[Item " + std::to_string(i) + "]^C^C_line\r\n";
     testing::writeFile(folder / "m.mnu", big);
-    int code = withFileSizeLimit(100, [&] {
+    int code = migrate::testing::runWithFileSizeLimit(100, [&] {
         auto file = ComPtr<MnuFile>::adopt(MnuFile::create());
         if (file->open(folder / "m.mnu").failed()) return 2;
         ComPtr<IHalyardEnvSource> menus;
@@ -210,7 +193,7 @@ TEST(OpenFromRegistry, FailedBackupIsReportedAndOpeningGoesOn) {
     std::string big(4096, '\n');
     testing::writeFile(folder / "vexa.mnu", big);
     installHost("R16.0", "HKEY_CURRENT_USER", folder / "vexa");
-    int code = withFileSizeLimit(1000, [&] {
+    int code = migrate::testing::runWithFileSizeLimit(1000, [&] {
         platform::ScriptedUi ui;
         platform::setUi(&ui);
         auto file = ComPtr<MnuFile>::adopt(MnuFile::create());

@@ -3,15 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "migrate/ckcore/halyard.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace Halyard::testing {
 
@@ -22,37 +22,19 @@ T** out(platform::ComPtr<T>& p) {
 }
 
 /// A fresh folder for one test, removed afterwards; the registry store lives inside it.
-class TempFolder {
+class TempFolder : public migrate::testing::TempFolder {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ckcore-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-        ::setenv("MIGRATE_REGISTRY", (path_ + "/registry").c_str(), 1);
+    TempFolder() : migrate::testing::TempFolder("ckcore") {
+        ::setenv("MIGRATE_REGISTRY", (*this / "registry").c_str(), 1);
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    /// A path inside the folder.
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+using migrate::testing::readFile;
+using migrate::testing::writeFile;
 
 /// A fixture of migrate/ckcore/tests/data.
 inline std::string fixturePath(const std::string& name) {
-    const char* root = std::getenv("KORVEL_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/migrate/ckcore/tests/data/" + name;
+    return migrate::testing::sourceFile("migrate/ckcore/tests/data/" + name);
 }
 
 /// Records every call as one line of text: "AddChild 8 20 &New 9".

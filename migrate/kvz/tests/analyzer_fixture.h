@@ -10,10 +10,13 @@
 
 #include "migrate/kvz/analyzer.h"
 #include "migrate/kvz/options_dlg.h"
-#include "migrate/kvz/tests/test_support.h"
 #include "migrate/platform/scripted_ui.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz::testing {
+
+using migrate::testing::TempFolder;
 
 /// Records what the logic shows; the Options dialog is answered by `options` (default: Cancel).
 class RecordingView : public AnalyzerView {
@@ -77,15 +80,15 @@ class AnalyzerTest : public ::testing::Test {
 
     /// Writes the rules file and starts the analyzer on it.
     bool start(const std::string& rulesText, const KvzSettings& settings = {}) {
-        writeBytes(rulesPath(), rulesText);
+        migrate::testing::writeFile(rulesPath(), rulesText);
         analyzer = std::make_unique<Analyzer>(view, editor, rulesPath());
         return analyzer->start(settings);
     }
-    std::string rulesPath() const { return dir.file("rules.kvz"); }
+    std::string rulesPath() const { return (dir / "rules.kvz"); }
     /// Writes a source file below the temporary folder and returns its path.
     std::string source(const std::string& name, const std::string& text) const {
-        writeBytes(dir.file(name), text);
-        return dir.file(name);
+        migrate::testing::writeFile((dir / name), text);
+        return (dir / name);
     }
     /// Opens files through the Open File flow.
     void open(const std::vector<std::string>& paths) {
@@ -114,7 +117,7 @@ class AnalyzerTest : public ::testing::Test {
     }
 
     HookedUi ui;
-    TempDir dir;
+    TempFolder dir;
     RecordingView view;
     SECEditCtrl editor;
     std::unique_ptr<Analyzer> analyzer;

@@ -39,8 +39,8 @@ TEST_F(KvzIntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByT
     source("Tree/sub/helplsp", "(h)\n");
     source("Tree/sub/notes.txt", "(t)\n");
     source("Tree/.hidden.lsp", "(x)\n");
-    std::filesystem::create_directory_symlink(dir.file("Tree/sub"), dir.file("Tree/sub/loop"));
-    analyzer->ScanFolder(dir.file("Tree/*.*"));
+    std::filesystem::create_directory_symlink(dir / "Tree/sub", dir / "Tree/sub/loop");
+    analyzer->ScanFolder(dir / "Tree/*.*");
     std::vector<std::string> found;
     for (const auto& f : analyzer->scanResult()) found.push_back(f.listed);
     // Depth first: the files below "sub" come one after another, whatever the order within a folder.
@@ -49,17 +49,17 @@ TEST_F(KvzIntakeTest, FolderScanFindsSourcesAtAnyDepthInLowerCaseAndLoadsThemByT
     const auto afterSub = std::find_if_not(firstSub, found.end(), inSub);
     EXPECT_EQ(std::count_if(afterSub, found.end(), inSub), 0);
     std::sort(found.begin(), found.end());
-    const std::string root = platform::toLower(dir.file("tree/"));
+    const std::string root = platform::toLower(dir / "tree/");
     EXPECT_EQ(found, (std::vector<std::string>{root + ".hidden.lsp", root + "a.lsp",
                                                root + "sub/deeper/menu.mnl", root + "sub/helplsp"}));
 
-    openFolder(dir.file("Tree"));
+    openFolder(dir / "Tree");
     EXPECT_EQ(view.fileList, (std::vector<std::string>{root + ".hidden.lsp", root + "a.lsp",
                                                        root + "sub/deeper/menu.mnl", root + "sub/helplsp"}));
-    EXPECT_EQ(analyzer->currentFile(), dir.file("Tree/.hidden.lsp"));
+    EXPECT_EQ(analyzer->currentFile(), dir / "Tree/.hidden.lsp");
     EXPECT_TRUE(analyzer->scanResult().empty());
     analyzer->onNextFile();
-    EXPECT_EQ(analyzer->currentFile(), dir.file("Tree/A.LSP"));
+    EXPECT_EQ(analyzer->currentFile(), dir / "Tree/A.LSP");
     EXPECT_EQ(lines(), std::vector<std::string>{"(a)"});
     EXPECT_TRUE(view.isEnabled(Control::NextFile));
     EXPECT_TRUE(messageTexts().empty());
@@ -101,7 +101,7 @@ TEST_F(KvzIntakeTest, WhenEveryChosenFileIsLeftOutNothingIsLoaded) {
 TEST_F(KvzIntakeTest, FolderWithoutSourcesSaysSoAndKeepsTheList) {
     open({source("a.lsp", "(a)\n")});
     source("empty/readme.txt", "x");
-    openFolder(dir.file("empty"));
+    openFolder(dir / "empty");
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"No LSP or MNL files were found."});
     EXPECT_EQ(ui.script.messages()[0].caption, "KVZ Alert");
     EXPECT_EQ(view.fileList.size(), 1u);
@@ -123,15 +123,15 @@ TEST_F(KvzIntakeTest, ReadOnlyFileAndFolderLoadWithTheirMessages) {
 
     ui.script.clearQuestions();
     const std::string inFolder = source("locked/f.lsp", "(f)\n");
-    platform::setReadOnly(dir.file("locked"), true);
+    platform::setReadOnly(dir / "locked", true);
     EXPECT_EQ(GetReadOnlyState(inFolder), 2);
     open({inFolder});
     EXPECT_EQ(
         messageTexts(),
         std::vector<std::string>{
             "This file is in a read-only directory.\nIt can be checked however no changes can be made."});
-    platform::setReadOnly(dir.file("locked"), false);
-    EXPECT_EQ(GetReadOnlyState(dir.file("missing.lsp")), 0);
+    platform::setReadOnly(dir / "locked", false);
+    EXPECT_EQ(GetReadOnlyState(dir / "missing.lsp"), 0);
 
     open({source("w.lsp", "(w)\n")});
     EXPECT_FALSE(editor.isReadOnly());
@@ -165,10 +165,10 @@ TEST_F(KvzIntakeTest, ReadOnlyStateIsTheAccessTheUserReallyHas) {
     ::chmod(dir.path().c_str(), 0755);
     const std::string open = source("open/f.lsp", "(f)\n"), notOwners = source("open/g.lsp", "(g)\n"),
                       theirs = source("theirs/t.lsp", "(t)\n");
-    ::chmod(dir.file("open").c_str(), 0777);
+    ::chmod((dir / "open").c_str(), 0777);
     ::chmod(open.c_str(), 0666);
     ::chmod(notOwners.c_str(), 0466);  // the owner may not write, everybody else may
-    ::chmod(dir.file("theirs").c_str(), 0755);
+    ::chmod((dir / "theirs").c_str(), 0755);
     ::chmod(theirs.c_str(), 0644);
     // The owner's bits alone do not make a file read-only when others may write it ...
     EXPECT_EQ(GetReadOnlyState(open), 0);
@@ -192,14 +192,14 @@ TEST_F(KvzIntakeTest, UnsavedChangesAreAskedAboutBeforeMovingOn) {
     EXPECT_TRUE(editor.isModified());
     ui.script.queueAnswer(platform::IDYES);
     analyzer->onNextFile();
-    EXPECT_EQ(testing::readBytes(a), ";x(a)\n");
+    EXPECT_EQ(migrate::testing::readFile(a), ";x(a)\n");
     EXPECT_EQ(analyzer->currentFile(), b);
     EXPECT_FALSE(view.isEnabled(Control::NextFile));
     editor.insertText({0, 0}, ";y");
     ui.script.queueAnswer(platform::IDNO);
     analyzer->onNextFile();  // on the last entry: only the question
     EXPECT_EQ(analyzer->currentFile(), b);
-    EXPECT_EQ(testing::readBytes(b), "(b)\n");
+    EXPECT_EQ(migrate::testing::readFile(b), "(b)\n");
     const auto questions = ui.script.messages();
     ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[0].text, "Save changes to current file?");
@@ -217,7 +217,7 @@ TEST_F(KvzIntakeTest, SaveWritesTheEditorTextAndMarksItUnchanged) {
     editor.insertText({0, 3}, "\n(b)");
     analyzer->onSave();
     EXPECT_FALSE(editor.isModified());
-    EXPECT_EQ(testing::readBytes(a), "(a)\r\n(b)\r\n");
+    EXPECT_EQ(migrate::testing::readFile(a), "(a)\r\n(b)\r\n");
 }
 
 TEST_F(KvzIntakeTest, AFileThatFailsToLoadLeavesTheCurrentFileTheEditorAndTheButtonsAsTheyWere) {
@@ -246,7 +246,7 @@ TEST_F(KvzIntakeTest, AFileThatFailsToLoadLeavesTheCurrentFileTheEditorAndTheBut
         EXPECT_TRUE(view.isEnabled(Control::NextFile));
         // Save writes the text to the file it came from, never under the name that failed.
         analyzer->onSave();
-        EXPECT_EQ(testing::readBytes(a), ";x(a)\n");
+        EXPECT_EQ(migrate::testing::readFile(a), ";x(a)\n");
         EXPECT_FALSE(std::filesystem::exists(b));
     }
 }
@@ -273,7 +273,7 @@ TEST_F(KvzIntakeTest, ProtectedMarkerAnywhereInTheFirstLineOnly) {
         EXPECT_EQ(seen, c.protectedSeen) << c.text;
     }
     bool seen = false;
-    EXPECT_FALSE(IsProtectedFile(dir.file("missing.lsp"), seen));
+    EXPECT_FALSE(IsProtectedFile(dir / "missing.lsp", seen));
     EXPECT_FALSE(seen);
 }
 

@@ -1,56 +1,51 @@
 // Tests of the kvz-scan program: the same stops as the interactive search, output, exit codes, bad input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "migrate/kvz/tests/analyzer_fixture.h"
 #include "migrate/kvz/tests/search_cases.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz {
 namespace {
 
-using testing::TempDir;
+using migrate::testing::TempFolder;
 
-struct ScanRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-    std::string q = "'";
-    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using migrate::testing::ProgramRun;
 
 class KvzScanTest : public ::testing::Test {
   protected:
-    /// Runs kvz-scan; `output` is where its standard output goes (default: a file the run reads back).
-    /// With `asAnotherUser` a privileged test runs it as the user "nobody", so that permissions hold.
-    ScanRun scan(const std::vector<std::string>& args, const std::string& output = {},
-                 bool asAnotherUser = false) {
-        std::string command = quoted(testing::binDir() + "/kvz-scan");
+    /// Runs kvz-scan; `output` is where its standard output goes (default: the run's `out`). With
+    /// `asAnotherUser` a privileged test runs it as the user "nobody", so that permissions hold.
+    ProgramRun scan(std::vector<std::string> args, const std::string& output = {},
+                    bool asAnotherUser = false) {
+        std::string program = migrate::testing::builtProgram("kvz-scan");
         if (asAnotherUser && ::geteuid() == 0) {
             ::chmod(dir.path().c_str(), 0755);
-            command = "setpriv --reuid=65534 --regid=65534 --clear-groups " + command;
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+            program = "setpriv";
         }
-        for (const auto& a : args) command += " " + quoted(a);
-        command += " >" + quoted(output.empty() ? dir.file("out.txt") : output) + " 2>" +
-                   quoted(dir.file("err.txt"));
-        ScanRun run;
-        const int status = std::system(command.c_str());
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = testing::readBytes(dir.file("out.txt"));
-        run.err = testing::readBytes(dir.file("err.txt"));
+        if (output.empty()) return migrate::testing::runProgram(program, args);
+        platform::ProcessStart how;
+        how.stdoutFile = output;
+        how.stderrFile = dir / "err.txt";
+        migrate::testing::RunningProgram scanner(program, args, how);
+        ProgramRun run;
+        run.exitCode = scanner.exitCode();
+        run.err = scanner.started() ? migrate::testing::readFile(dir / "err.txt") : scanner.error();
         return run;
     }
     std::string file(const std::string& name, const std::string& text) {
-        testing::writeBytes(dir.file(name), text);
-        return dir.file(name);
+        migrate::testing::writeFile((dir / name), text);
+        return (dir / name);
     }
-    TempDir dir;
+    TempFolder dir;
 };
 
 /// The stops of JSON output as "line:column:length:title", 0-based like the interactive search's.
@@ -76,7 +71,7 @@ std::vector<std::string> stopsOfJson(const std::string& out) {
 TEST_F(KvzScanTest, SameStopsAsTheInteractiveSearchOnTheCaseTable) {
     for (const auto& c : testing::searchCases()) {
         SCOPED_TRACE(c.name);
-        const ScanRun run =
+        const ProgramRun run =
             scan({"--rules", file("rules.kvz", c.rules), "--json", file("case.lsp", c.source)});
         EXPECT_EQ(run.exitCode, c.stops.empty() ? 0 : 1) << run.err;
         EXPECT_EQ(stopsOfJson(run.out), c.stops);
@@ -91,16 +86,16 @@ TEST_F(KvzScanTest, FoldersAreWalkedLikeTheFolderScanAndPrintedInListOrder) {
     file("src/skip.txt", "(foo)");
     file("src/empty.lsp", "");
     file("src/locked.lsp", "; Vexa PROTECTED LISP file\n(foo)\n");
-    const std::string root = dir.file("src");
+    const std::string root = dir / "src";
     const std::string expected = root + "/a/deep.MNL:3:3: Foo\n" + root + "/B.lsp:1:1: Foo\n" + root +
                                  "/B.lsp:2:5: Bar\n" + root + "/helplsp:1:1: Bar\n";
     for (const char* threads : {"1", "2", "7"}) {
-        const ScanRun run = scan({"--rules", rules, "-j", threads, root});
+        const ProgramRun run = scan({"--rules", rules, "-j", threads, root});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, expected);
         EXPECT_EQ(run.err, "kvz-scan: protected Morlang file left out: " + root + "/locked.lsp\n");
     }
-    const ScanRun json = scan({"--rules", rules, "--json", root + "/B.lsp"});
+    const ProgramRun json = scan({"--rules", rules, "--json", root + "/B.lsp"});
     EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
               "{\"path\":" + std::string("\"") + root +
                   "/B.lsp\",\"line\":1,\"column\":1,\"length\":5,\"title\":\"Foo\","
@@ -112,14 +107,14 @@ TEST_F(KvzScanTest, ExitCodesAndErrors) {
     EXPECT_EQ(scan({"--rules", rules, file("clean.lsp", "(bar)\n")}).exitCode, 0);
     EXPECT_EQ(scan({"--rules", rules, file("dirty.lsp", "(foo)\n")}).exitCode, 1);
 
-    const ScanRun noRules = scan({"--rules", dir.file("missing.kvz"), dir.file("dirty.lsp")});
+    const ProgramRun noRules = scan({"--rules", dir / "missing.kvz", dir / "dirty.lsp"});
     EXPECT_EQ(noRules.exitCode, 2);
     EXPECT_EQ(noRules.err, "Unable to Open KVZ Rules File.\n");
     EXPECT_EQ(noRules.out, "");
 
-    const ScanRun missing = scan({"--rules", rules, dir.file("nope.lsp"), dir.file("dirty.lsp")});
+    const ProgramRun missing = scan({"--rules", rules, dir / "nope.lsp", dir / "dirty.lsp"});
     EXPECT_EQ(missing.exitCode, 2);
-    EXPECT_EQ(missing.out, dir.file("dirty.lsp") + ":1:1: Foo\n");  // the rest is still scanned
+    EXPECT_EQ(missing.out, dir / "dirty.lsp" + ":1:1: Foo\n");  // the rest is still scanned
     EXPECT_NE(missing.err.find("nope.lsp"), std::string::npos);
 
     for (const auto& args :
@@ -129,32 +124,32 @@ TEST_F(KvzScanTest, ExitCodesAndErrors) {
 
 TEST_F(KvzScanTest, WhatCouldNotBeDoneIsAnErrorWithExitTwo) {
     const std::string rules = file("rules.kvz", "1|\\(foo\\)|Foo|d\n1|^(a+)+$|Slow|d\n");
-    const std::string found = dir.file("tree/a.lsp") + ":1:1: Foo\n";
+    const std::string found = dir / "tree/a.lsp" + ":1:1: Foo\n";
     file("tree/a.lsp", "(foo)\n");
     file("tree/locked/b.lsp", "(foo)\n");
-    ::chmod(dir.file("tree").c_str(), 0755);
-    ::chmod(dir.file("tree/a.lsp").c_str(), 0644);
-    ::chmod(dir.file("rules.kvz").c_str(), 0644);
-    ::chmod(dir.file("tree/locked").c_str(), 0);
-    const ScanRun locked = scan({"--rules", rules, dir.file("tree")}, {}, true);
-    ::chmod(dir.file("tree/locked").c_str(), 0755);
+    ::chmod((dir / "tree").c_str(), 0755);
+    ::chmod((dir / "tree/a.lsp").c_str(), 0644);
+    ::chmod((dir / "rules.kvz").c_str(), 0644);
+    ::chmod((dir / "tree/locked").c_str(), 0);
+    const ProgramRun locked = scan({"--rules", rules, dir / "tree"}, {}, true);
+    ::chmod((dir / "tree/locked").c_str(), 0755);
     EXPECT_EQ(locked.exitCode, 2);
     EXPECT_EQ(locked.out, found);
-    EXPECT_NE(locked.err.find("kvz-scan: cannot read the folder " + dir.file("tree/locked/")),
+    EXPECT_NE(locked.err.find("kvz-scan: cannot read the folder " + (dir / "tree/locked/")),
               std::string::npos)
         << locked.err;
 
     // A line on which the engine gives up on a rule: the rule is passed over there, and the run says so.
-    const ScanRun failedRule =
+    const ProgramRun failedRule =
         scan({"--rules", rules, file("slow.lsp", std::string(5000, 'a') + "b\n(foo)\n")});
     EXPECT_EQ(failedRule.exitCode, 2);
-    EXPECT_EQ(failedRule.out, dir.file("slow.lsp") + ":2:1: Foo\n");
+    EXPECT_EQ(failedRule.out, dir / "slow.lsp" + ":2:1: Foo\n");
     EXPECT_NE(failedRule.err.find("the search rule \"Slow\" could not be applied to a line"),
               std::string::npos)
         << failedRule.err;
 
     // Findings that cannot be written.
-    const ScanRun full = scan({"--rules", rules, dir.file("tree/a.lsp")}, "/dev/full");
+    const ProgramRun full = scan({"--rules", rules, dir / "tree/a.lsp"}, "/dev/full");
     EXPECT_EQ(full.exitCode, 2);
     EXPECT_NE(full.err.find("kvz-scan: cannot write the findings"), std::string::npos) << full.err;
 }
@@ -181,7 +176,7 @@ TEST_F(KvzScanTest, SarifLogHasOneRulePerSearchRuleAndOneResultPerStop) {
     for (auto at = log.find("\"ruleId\""); at != std::string::npos; at = log.find("\"ruleId\"", at + 1))
         ++results;
     EXPECT_EQ(results, 3u);
-    const std::string uri = "file://" + dir.file("dir/a%20b.lsp");
+    const std::string uri = "file://" + (dir / "dir/a%20b.lsp");
     EXPECT_NE(log.find("{\"uri\": \"" + uri +
                        "\"}, \"region\": {\"startLine\": 1, \"startColumn\": 1, \"endColumn\": 6}"),
               std::string::npos)
@@ -194,23 +189,23 @@ TEST_F(KvzScanTest, SarifLogHasOneRulePerSearchRuleAndOneResultPerStop) {
     EXPECT_EQ(log.substr(log.size() - 4), "]\n}\n");
 
     // A run without findings is still a whole log, with an empty list of results.
-    const ScanRun clean = scan({"--sarif", "--rules", rules, dir.file("clean.lsp")});
+    const ScanRun clean = scan({"--sarif", "--rules", rules, dir / "clean.lsp"});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_NE(clean.out.find("\"results\": [\n      ]"), std::string::npos) << clean.out;
     EXPECT_EQ(scan({"--sarif", "--json", "--rules", rules, a}).exitCode, 2);
 }
 
 TEST_F(KvzScanTest, DefaultRulesFileLiesBesideTheProgram) {
-    const ScanRun run = scan({file("old.lsp", "(princ (ver))\n")});
+    const ProgramRun run = scan({file("old.lsp", "(princ (ver))\n")});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_EQ(run.out, dir.file("old.lsp") + ":1:8: Version text changed\n");
+    EXPECT_EQ(run.out, dir / "old.lsp" + ":1:8: Version text changed\n");
 }
 
 TEST_F(KvzScanTest, BrokenPatternIsReportedAndPassedOverWithExitTwo) {
     const std::string rules = file("rules.kvz", "1|\\(foo(|Broken|d\n1|\\(foo|Foo|d\n");
-    const ScanRun run = scan({"--rules", rules, file("a.lsp", "(foo(\n")});
+    const ProgramRun run = scan({"--rules", rules, file("a.lsp", "(foo(\n")});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, dir.file("a.lsp") + ":1:1: Foo\n");
+    EXPECT_EQ(run.out, dir / "a.lsp" + ":1:1: Foo\n");
     EXPECT_EQ(
         run.err.rfind("kvz-scan: the search rule \"Broken\" cannot be used: missing closing parenthesis", 0),
         0u);
@@ -223,15 +218,15 @@ TEST_F(KvzScanTest, HostileFilesGiveStopsOrClearErrors) {
     binary += "needle";
     file("bad/binary.lsp", binary);
     file("bad/long.lsp", std::string(100000, 'a') + "needle" + std::string(100000, 'b'));
-    std::filesystem::create_symlink(dir.file("bad/gone.lsp"),
-                                    dir.file("bad/vanished.lsp"));  // listed, then missing
-    ::mkfifo(dir.file("bad/pipe.lsp").c_str(), 0600);
-    const ScanRun run = scan({"--rules", rules, dir.file("bad")});
+    std::filesystem::create_symlink(dir / "bad/gone.lsp",
+                                    dir / "bad/vanished.lsp");  // listed, then missing
+    ::mkfifo((dir / "bad/pipe.lsp").c_str(), 0600);
+    const ProgramRun run = scan({"--rules", rules, dir / "bad"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.out.find(dir.file("bad/binary.lsp") + ":"), std::string::npos);
-    EXPECT_NE(run.out.find(dir.file("bad/long.lsp") + ":1:100001: N\n"), std::string::npos);
-    EXPECT_NE(run.err.find("cannot read " + dir.file("bad/vanished.lsp")), std::string::npos);
-    EXPECT_NE(run.err.find("cannot read " + dir.file("bad/pipe.lsp") + ": not a regular file"),
+    EXPECT_NE(run.out.find(dir / "bad/binary.lsp" + ":"), std::string::npos);
+    EXPECT_NE(run.out.find(dir / "bad/long.lsp" + ":1:100001: N\n"), std::string::npos);
+    EXPECT_NE(run.err.find("cannot read " + (dir / "bad/vanished.lsp")), std::string::npos);
+    EXPECT_NE(run.err.find("cannot read " + (dir / "bad/pipe.lsp") + ": not a regular file"),
               std::string::npos);
 }
 

@@ -74,11 +74,11 @@ TEST_F(KvzOptionsTest, CloseRewritesTheRulesOnlyAfterAnOptionsOk) {
     const std::string text = "// kept\n x|a|b|c|d\n1|p|t|e\n";
     ASSERT_TRUE(start(text));
     EXPECT_TRUE(analyzer->onCloseButton());
-    EXPECT_EQ(testing::readBytes(rulesPath()), text);
+    EXPECT_EQ(migrate::testing::readFile(rulesPath()), text);
     view.options = [](COptionsDlg&) { return true; };
     analyzer->onOptions();
     EXPECT_TRUE(analyzer->onCloseButton());
-    EXPECT_EQ(testing::readBytes(rulesPath()), "// kept\r\n0|a|b|c\r\n1|p|t|e\r\n");
+    EXPECT_EQ(migrate::testing::readFile(rulesPath()), "// kept\r\n0|a|b|c\r\n1|p|t|e\r\n");
 }
 
 TEST_F(KvzOptionsTest, CloseAsksAboutUnsavedTextAndCancelCountsAsNo) {
@@ -88,15 +88,15 @@ TEST_F(KvzOptionsTest, CloseAsksAboutUnsavedTextAndCancelCountsAsNo) {
     editor.insertText({0, 0}, ";");
     ui.script.queueAnswer(platform::IDCANCEL);
     EXPECT_TRUE(analyzer->onCloseButton());
-    EXPECT_EQ(testing::readBytes(a), "(a)\n");
+    EXPECT_EQ(migrate::testing::readFile(a), "(a)\n");
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"Save changes to current file?"});
     ui.script.queueAnswer(platform::IDYES);
     EXPECT_TRUE(analyzer->onCloseButton());
-    EXPECT_EQ(testing::readBytes(a), ";(a)\n");
+    EXPECT_EQ(migrate::testing::readFile(a), ";(a)\n");
 }
 
 TEST_F(KvzOptionsTest, MissingOrCommentOnlyRulesFile) {
-    analyzer = std::make_unique<Analyzer>(view, editor, dir.file("missing.kvz"));
+    analyzer = std::make_unique<Analyzer>(view, editor, dir / "missing.kvz");
     EXPECT_FALSE(analyzer->start({}));
     EXPECT_EQ(messageTexts(), (std::vector<std::string>{"Unable to Open KVZ Rules File.", kAllDisabled}));
     EXPECT_EQ(ui.script.messages()[0].caption, "KVZ Error");
@@ -116,8 +116,8 @@ TEST_F(KvzOptionsTest, MissingOrCommentOnlyRulesFile) {
 
 class KvzSettingsTest : public ::testing::Test {
   protected:
-    testing::TempDir dir;
-    platform::Registry registry{dir.file("registry")};
+    migrate::testing::TempFolder dir;
+    platform::Registry registry{dir / "registry"};
 };
 
 TEST_F(KvzSettingsTest, FirstRunDefaultsAndRoundTrip) {

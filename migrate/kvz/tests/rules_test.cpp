@@ -5,12 +5,14 @@
 
 #include "migrate/kvz/regexp_finder.h"
 #include "migrate/kvz/search_rule.h"
-#include "migrate/kvz/tests/test_support.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz {
 namespace {
 
-using testing::TempDir;
+using migrate::testing::TempFolder;
 
 struct LineCase {
     std::string line;
@@ -52,9 +54,9 @@ TEST(KvzRulesFile, LinesAreReadAsRulesOrKeptLinesAndWrittenBack) {
 }
 
 TEST(KvzRulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
-    TempDir dir;
-    const std::string path = dir.file("rules.kvz");
-    testing::writeBytes(path, "// head\r\n\n x|a|b|c|d\r\n1|p\xe4t|T|D");
+    TempFolder dir;
+    const std::string path = dir / "rules.kvz";
+    migrate::testing::writeFile(path, "// head\r\n\n x|a|b|c|d\r\n1|p\xe4t|T|D");
     RuleList rules;
     ASSERT_TRUE(LoadRules(path, rules));
     ASSERT_EQ(rules.size(), 4u);
@@ -63,16 +65,16 @@ TEST(KvzRulesFile, LoadAcceptsLfAndCrLfAndSaveWritesCrLfAfterEveryEntry) {
     EXPECT_EQ(rules[2].disabled, 1);
     EXPECT_EQ(rules[3].pattern, "p\xe4t");
     ASSERT_TRUE(SaveRules(path, rules));
-    EXPECT_EQ(testing::readBytes(path), "// head\r\n\r\n0|a|b|c\r\n1|p\xe4t|T|D\r\n");
+    EXPECT_EQ(migrate::testing::readFile(path), "// head\r\n\r\n0|a|b|c\r\n1|p\xe4t|T|D\r\n");
     RuleList again;
     ASSERT_TRUE(LoadRules(path, again));
     EXPECT_EQ(again, rules);
 }
 
 TEST(KvzRulesFile, MissingFileFailsAndLeavesTheListAlone) {
-    TempDir dir;
+    TempFolder dir;
     RuleList rules = {parseRuleLine("1|a|b|c")};
-    EXPECT_FALSE(LoadRules(dir.file("rules.kvz"), rules));
+    EXPECT_FALSE(LoadRules(dir / "rules.kvz", rules));
     EXPECT_FALSE(LoadRules(dir.path(), rules));  // a folder is not a rules file
     EXPECT_EQ(rules.size(), 1u);
 }
@@ -93,8 +95,8 @@ TEST(KvzRulesFile, SaveWritesThroughALinkAndKeepsTheFilesMode) {
 }
 
 TEST(KvzRulesFile, SaveThatCannotCreateTheFileFails) {
-    TempDir dir;
-    EXPECT_FALSE(SaveRules(dir.file("missing/rules.kvz"), {parseRuleLine("1|a|b|c")}));
+    TempFolder dir;
+    EXPECT_FALSE(SaveRules(dir / "missing/rules.kvz", {parseRuleLine("1|a|b|c")}));
 }
 
 TEST(KvzRulesFile, DescriptionEscapesBecomeCrLfThenTab) {
@@ -105,7 +107,7 @@ TEST(KvzRulesFile, DescriptionEscapesBecomeCrLfThenTab) {
 
 TEST(KvzShippedRules, AtLeastThirtyRulesThatAllCompileWithCommentsAndDisabledOnes) {
     RuleList rules;
-    ASSERT_TRUE(LoadRules(testing::binDir() + "/rules.kvz", rules));
+    ASSERT_TRUE(LoadRules(migrate::testing::builtProgram("rules.kvz"), rules));
     int active = 0, disabled = 0, kept = 0;
     CRegExpFinder finder;
     finder.setIgnoreCase(true);

@@ -60,7 +60,7 @@ TEST(LsConvertBadData, EntriesOutOfShapeAreReadAsFarAsTheyGo) {
          "layer \"Walls\" color=1 linetype=\"CONTINUOUS\" lineweight=35 plotstyle=\"Normal\" flags=locked"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         const std::string text =
             drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls, {}, c.items));
         auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN");
@@ -91,7 +91,7 @@ TEST(LsConvertBadData, AnItemOfAnyCodeAtAnyPositionIsSurvived) {
         }
     }
     const std::string text = drawing(body);
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN\nCONVERTLS\nN\nY");
     EXPECT_EQ(o.run.exitCode, 0) << o.run.err;
     ASSERT_TRUE(o.drawing) << o.error;
@@ -101,7 +101,7 @@ TEST(LsConvertBadData, AnItemOfAnyCodeAtAnyPositionIsSurvived) {
 }
 
 TEST(LsConvertBadData, DeletingLeavesAnOpeningWithoutAClosingAndForeignItemsInPlace) {
-    TempDir dir;
+    TempFolder dir;
     const std::string items = "1002 \"{\"\n1000 \"{S\"\n1070 1\n1010 1 2 3\n" + Entry{"T", 0, 2}.lines() +
                               "1040 7.5\n1004 \"FF00\"\n";
     const std::string text = drawing(layer("10", "0", "color=7") + layer("11", "Walls", kWalls, {}, items));
@@ -126,7 +126,7 @@ TEST(LsConvertBadData, DeletingLeavesAnOpeningWithoutAClosingAndForeignItemsInPl
 TEST(LsConvertBadData, NamesAsLongAsAnOpeningHoldsConvertAndLongerOnesAreNeverWritten) {
     // An opening holds "{" and 254 characters; a longer text is refused with the drawing by the host.
     const std::string longName(254, 'L');
-    TempDir dir;
+    TempFolder dir;
     auto o =
         runPlugin(dir, drawing(layer("11", "Walls", kWalls, {Entry{longName, 1, 2}})), "CONVERTLMAN\nN\nN");
     EXPECT_EQ(o.run.exitCode, 0) << o.run.err;

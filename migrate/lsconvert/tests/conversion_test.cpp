@@ -6,6 +6,7 @@
 
 #include "migrate/hostapi/standin/drawing_file.h"
 #include "migrate/lsconvert/tests/lsconvert_fixture.h"
+#include "migrate/testing/files.h"
 
 namespace lsconvert::testing {
 namespace {
@@ -29,7 +30,7 @@ const char* kElecState =
     "layer \"Doors\" color=2 linetype=\"DASHED\" lineweight=0 plotstyle=\"Normal\" flags=off\n"
     "layer \"Notes\" color=9 linetype=\"CONTINUOUS\" lineweight=211 plotstyle=\"Thick\" flags=vpdflt\n";
 
-std::string convertToHost(const TempDir& dir, const std::string& text, vexa::Drawing* out) {
+std::string convertToHost(const TempFolder& dir, const std::string& text, vexa::Drawing* out) {
     auto o = runPlugin(dir, text, "CONVERTLMAN\nY\nY");
     EXPECT_TRUE(o.drawing) << o.error << o.run.out;
     if (o.drawing) *out = std::move(*o.drawing);
@@ -37,7 +38,7 @@ std::string convertToHost(const TempDir& dir, const std::string& text, vexa::Dra
 }
 
 TEST(LsConvertRoundTrip, LayerManagerStatesBecomeHostStatesAndComeBackTheSame) {
-    TempDir dir;
+    TempFolder dir;
     const std::string original = drawing(planElecLayers(), "13");
     const std::string table = layerTable(parse(original));
 
@@ -92,7 +93,7 @@ TEST(LsConvertEdges, NothingToConvertChangesNothing) {
          "This drawing holds no named layer states; nothing was converted."},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, c.drawingText, c.input);
         ASSERT_TRUE(o.drawing) << o.error;
         EXPECT_TRUE(has(o.run.out, c.message)) << o.run.out;
@@ -101,7 +102,7 @@ TEST(LsConvertEdges, NothingToConvertChangesNothing) {
 }
 
 TEST(LsConvertEdges, MixedCaseNamesAreStoredUpperCasedAndFoundWhateverTheCase) {
-    TempDir dir;
+    TempFolder dir;
     const std::string text = drawing(
         layer("11", "Walls", "color=1 linetype=16 plotstyle=20") + "layerstates 40\n" +
         hostState("41", "MyState",
@@ -130,7 +131,7 @@ TEST(LsConvertEdges, MixedCaseNamesAreStoredUpperCasedAndFoundWhateverTheCase) {
 }
 
 TEST(LsConvertEdges, AnInvalidNameStopsAfterTheEarlierStatesWithTheLayersAsTheyWere) {
-    TempDir dir;
+    TempFolder dir;
     const std::string text =
         drawing(layer("10", "0", "color=7") +
                 layer("11", "Walls", "color=1", {Entry{"A", 1, 2}, Entry{"B<AD", 1, 3}, Entry{"C", 0, -4}}));
@@ -160,7 +161,7 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
         {"CONVERTLMAN\nN\nP\n^C", 1, false, false},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, text, c.input);
         ASSERT_TRUE(o.drawing) << o.error;
         EXPECT_EQ(count(o.run.out, "Overwrite it (Vexa state"), c.questions) << c.input << o.run.out;
@@ -171,7 +172,7 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
     }
 
     // The other direction asks about the layer manager side.
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "CONVERTLS\nN\nP\nAll");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_EQ(count(o.run.out, "Overwrite it (LMAN state \"ELEC\")?"), 1u) << o.run.out;
@@ -186,7 +187,7 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
 }
 
 TEST(LsConvertEdges, DeletingTheOnlyStateRemovesTheWholeDataAndOthersStayWhole) {
-    TempDir dir;
+    TempFolder dir;
     const std::string one = drawing(layer("10", "0", "color=7", {Entry{"ONLY", 0, 7}}) +
                                     layer("11", "Walls", "color=1", {Entry{"ONLY", 1, 2}}));
     auto o = runPlugin(dir, one, "CONVERTLMAN\nY\nN");
@@ -211,7 +212,7 @@ TEST(LsConvertEdges, DeletingTheOnlyStateRemovesTheWholeDataAndOthersStayWhole) 
 }
 
 TEST(LsConvertEdges, ABraceLayerFrozenInTheViewportBecomesAStateOfItsOwn) {
-    TempDir dir;
+    TempFolder dir;
     const std::string text =
         drawing(layer("10", "0", "color=7") + layer("14", "{X", "color=2") + "layerstates 40\n" +
                     hostState("41", "S", {"layer \"{X\" color=4 linetype=\"CONTINUOUS\" flags="}),
@@ -238,7 +239,7 @@ TEST(LsConvertEdges, TheTemporaryStateNeverTakesTheNameOfAUsersState) {
                             {"layer \"0\" color=" + std::to_string(n % 255 + 1)});
     }
     const std::string text = drawing(layer("10", "0", "color=7", {Entry{"PLAN", 0, 3}}) + states);
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "CONVERTLMAN\nN\nN");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_TRUE(has(o.run.out, "Converted layer manager state \"PLAN\".")) << o.run.out;
@@ -259,7 +260,7 @@ TEST(LsConvertEdges, TheTemporaryStateNeverTakesTheNameOfAUsersState) {
 }
 
 TEST(LsConvertEdges, AStateNamingAMissingLinetypeLeavesLinetypesAsTheyAre) {
-    TempDir dir;
+    TempFolder dir;
     auto o =
         runPlugin(dir, drawing(layer("11", "Walls", "color=1 linetype=17", {Entry{"PLAN", 0, 3, "GONE"}})),
                   "CONVERTLMAN\nN\nN");
@@ -313,7 +314,7 @@ TEST(LsConvertFailures, EveryFailurePutsTheLayersBackAndRemovesTheTemporaryState
          false},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, text, c.input);
         ASSERT_TRUE(o.drawing) << c.name << o.error;
         EXPECT_TRUE(has(o.run.out, c.message)) << c.name << o.run.out;
@@ -347,20 +348,20 @@ TEST(LsConvertFailures, ALayerLeftChangedIsAlwaysReported) {
         {"VXFAIL deleteLayerState 1\n\nCONVERTLS\nN\nN", "!VxLSConvert@322: eNotApplicable"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, text, c.input);
         EXPECT_TRUE(has(o.run.err, c.alert)) << c.input << o.run.err << o.run.out;
     }
 }
 
 TEST(LsConvertFailures, AnInternalErrorEndsTheHostWithoutSaving) {
-    TempDir dir;
+    TempFolder dir;
     const std::string text = failureDrawing();
     auto o = runPlugin(dir, text, "VXFAIL getLayerTable\n\n\nCONVERTLMAN\nY\nY");
     EXPECT_EQ(o.run.exitCode, 70);
     EXPECT_TRUE(has(o.run.err, "FATAL ERROR: !layer_util.h@101: eNotApplicable")) << o.run.err;
     EXPECT_FALSE(o.drawing);
-    EXPECT_EQ(vexa::testing::readFile(dir.file("in.dwg")), text);
+    EXPECT_EQ(migrate::testing::readFile(dir / "in.dwg"), text);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "migrate/hostapi/standin/drawing_file.h"
 #include "migrate/hostapi/standin/layer_states.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/standin_host.h"
 
 namespace lsconvert::testing {
 
@@ -69,15 +71,15 @@ std::string failureDrawing(const std::string& viewportFrozen) {
         viewportFrozen);
 }
 
-Outcome runPlugin(const TempDir& dir, const std::string& drawingText, const std::string& input,
+Outcome runPlugin(const TempFolder& dir, const std::string& drawingText, const std::string& input,
                   const std::vector<std::string>& extraArgs) {
     const std::string in = dir.write("in.dwg", drawingText);
-    const std::string out = dir.file("out.dwg");
-    std::vector<std::string> args{in, "--load", vexa::testing::binPath("VxLSConvert.vxp")};
+    const std::string out = dir / "out.dwg";
+    std::vector<std::string> args{in, "--load", migrate::testing::builtProgram("VxLSConvert.vxp")};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     Outcome o;
     std::remove(out.c_str());  // not there unless this run saved it
-    o.run = vexa::testing::runVexa(args, input + "\nSAVEAS\n" + out + "\nQUIT\n", dir.path());
+    o.run = migrate::testing::runVexa(args, input + "\nSAVEAS\n" + out + "\nQUIT\n", dir.path());
     o.drawing = vexa::loadDrawing(out, &o.error);
     return o;
 }

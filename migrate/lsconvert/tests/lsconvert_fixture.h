@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "migrate/hostapi/standin/drawing.h"
-#include "migrate/hostapi/standin/tests/vexa_run.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace lsconvert::testing {
 
-using vexa::testing::RunResult;
-using vexa::testing::TempDir;
+using migrate::testing::ProgramRun;
+using migrate::testing::TempFolder;
 
 /// Extended data lines of one layer manager entry (opening to closing), in the drawing file's form.
 struct Entry {
@@ -46,14 +47,14 @@ std::string planElecLayers();
 std::string failureDrawing(const std::string& viewportFrozen = "");
 
 struct Outcome {
-    RunResult run;
+    ProgramRun run;
     std::optional<vexa::Drawing> drawing;  // saved after the input, when the host got that far
     std::string error;
 };
 
 /// Runs vexa on `drawingText` with the plug-in loaded, feeds `input`, then saves the drawing as out.dwg and
 /// quits; the saved drawing is read back.
-Outcome runPlugin(const TempDir& dir, const std::string& drawingText, const std::string& input,
+Outcome runPlugin(const TempFolder& dir, const std::string& drawingText, const std::string& input,
                   const std::vector<std::string>& extraArgs = {});
 
 /// Every layer's properties, one line per layer: name, colour, on/off, flags, linetype, lineweight, plot,

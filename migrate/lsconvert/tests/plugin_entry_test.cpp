@@ -7,6 +7,8 @@
 #include "migrate/hostapi/standin/drawing_file.h"
 #include "migrate/lsconvert/tests/lsconvert_fixture.h"
 #include "migrate/platform/registry.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/standin_host.h"
 
 namespace lsconvert::testing {
 namespace {
@@ -31,7 +33,7 @@ TEST(LsConvertEntry, LoadsOnHostRelease1505AndLaterOnly) {
         bool loads;
     } cases[] = {{"15.05", true}, {"16.0", true}, {"15.1", true}, {"15.0", false}, {"abc", false}};
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o =
             runPlugin(dir, planDrawing(), "VXCOMMANDS", {"--setvar", std::string("VEXAVER=") + c.version});
         EXPECT_EQ(has(o.run.out, "VEXA_LSCONVERT CONVERTLMAN CONVERTLMAN"), c.loads)
@@ -42,22 +44,22 @@ TEST(LsConvertEntry, LoadsOnHostRelease1505AndLaterOnly) {
 }
 
 TEST(LsConvertEntry, FindsItsResourceLibraryBesideItselfOrRefusesSilently) {
-    TempDir dir;
+    TempFolder dir;
     namespace fs = std::filesystem;
-    fs::create_directories(dir.file("alone"));
-    fs::create_directories(dir.file("both"));
-    fs::copy_file(vexa::testing::binPath("VxLSConvert.vxp"), dir.file("alone/VxLSConvert.vxp"));
-    fs::copy_file(vexa::testing::binPath("VxLSConvert.vxp"), dir.file("both/VxLSConvert.vxp"));
-    fs::copy_file(vexa::testing::binPath("VxLSConvertRes.dll"), dir.file("both/VxLSConvertRes.dll"));
+    fs::create_directories(dir / "alone");
+    fs::create_directories(dir / "both");
+    fs::copy_file(migrate::testing::builtProgram("VxLSConvert.vxp"), dir / "alone/VxLSConvert.vxp");
+    fs::copy_file(migrate::testing::builtProgram("VxLSConvert.vxp"), dir / "both/VxLSConvert.vxp");
+    fs::copy_file(migrate::testing::builtProgram("VxLSConvertRes.dll"), dir / "both/VxLSConvertRes.dll");
 
     auto alone =
-        vexa::testing::runVexa({"--load", dir.file("alone/VxLSConvert.vxp")}, "VXCOMMANDS\n", dir.path());
+        migrate::testing::runVexa({"--load", dir / "alone/VxLSConvert.vxp"}, "VXCOMMANDS\n", dir.path());
     EXPECT_TRUE(has(alone.out, "VxLSConvert.vxp refused to start")) << alone.out;
     EXPECT_TRUE(has(alone.out, "No plug-in commands.")) << alone.out;
     EXPECT_FALSE(has(alone.out, "15.05")) << "no message without the resource library";
 
-    auto both = vexa::testing::runVexa({"--load", dir.file("both/VxLSConvert.vxp")},
-                                       "VXCOMMANDS\nVXMODULES\n", dir.path());
+    auto both = migrate::testing::runVexa({"--load", dir / "both/VxLSConvert.vxp"}, "VXCOMMANDS\nVXMODULES\n",
+                                          dir.path());
     EXPECT_TRUE(has(both.out, "VEXA_LSCONVERT CONVERTLS CONVERTLS")) << both.out;
 }
 
@@ -78,7 +80,7 @@ TEST(LsConvertEntry, StartUpQuestionsTakeKeywordsAbbreviationsAndEnterAsPrompt) 
         {"cancel at the second question", "Y\n^C", false, false, true},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, planDrawing(), std::string("CONVERTLMAN\n") + c.answers);
         ASSERT_TRUE(o.drawing) << c.name << o.error << o.run.out;
         EXPECT_EQ(has(o.run.out, "Converted layer manager state \"ELEC\"."), c.changed)
@@ -110,7 +112,7 @@ TEST(LsConvertEntry, MorlangFunctionsTakeTheirFlagsFromTAndNeverAsk) {
         {"(qzt-lman-convert \"T\" T)", true, false},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, planDrawing(), c.call);
         ASSERT_TRUE(o.drawing) << c.call << o.error;
         EXPECT_TRUE(has(o.run.out, "\nT\n")) << c.call << o.run.out;
@@ -125,7 +127,7 @@ TEST(LsConvertEntry, MorlangFunctionsTakeTheirFlagsFromTAndNeverAsk) {
             << c.call;
     }
 
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, drawing(layer("10", "0", "color=7")), "(QZT-LMAN-CONVERT T T)\n(QZT-LS-CONVERT)");
     EXPECT_TRUE(has(o.run.out, "no layer manager states")) << o.run.out;
     EXPECT_TRUE(has(o.run.out, "no named layer states")) << o.run.out;
@@ -136,8 +138,8 @@ TEST(LsConvertEntry, MorlangFunctionsTakeTheirFlagsFromTAndNeverAsk) {
 }
 
 TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
-    TempDir dir;
-    platform::Registry reg(dir.file("registry"));
+    TempFolder dir;
+    platform::Registry reg(dir / "registry");
     const std::string app =
         "HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Vexa\\R16.0\\VEXA-1601\\Applications\\VexaLSConvert";
     auto first = runPlugin(dir, planDrawing(), "");
@@ -149,7 +151,7 @@ TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
                                                   {"CONVERTLMAN", platform::RegValue::str("CONVERTLMAN")}}));
 
     // A host that has not loaded the plug-in loads it when one of its commands is typed.
-    auto demand = vexa::testing::runVexa({dir.file("in.dwg")}, "CONVERTLMAN\nY\nN\n", dir.path());
+    auto demand = migrate::testing::runVexa({dir / "in.dwg"}, "CONVERTLMAN\nY\nN\n", dir.path());
     EXPECT_TRUE(has(demand.out, "Converted layer manager state \"ELEC\".")) << demand.out << demand.err;
 
     // An existing registration is left as it is.
@@ -166,7 +168,7 @@ TEST(LsConvertEntry, RegistersForDemandLoadingOnceAndIsLoadedByItsCommands) {
 }
 
 TEST(LsConvertEntry, UnloadingFreesTheResourceLibraryAndRemovesCommandsAndFunctions) {
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(
         dir, planDrawing(),
         "HELP CONVERTLMAN\nVXMODULES\nVXUNLOAD VxLSConvert.vxp\nVXMODULES\nVXCOMMANDS\n(QZT-LMAN-CONVERT)");
@@ -179,15 +181,15 @@ TEST(LsConvertEntry, UnloadingFreesTheResourceLibraryAndRemovesCommandsAndFuncti
 }
 
 TEST(LsConvertEntry, AFunctionTheHostRefusesIsNotCallableAndNothingIsPrinted) {
-    TempDir dir;
+    TempFolder dir;
     dir.write("in.dwg", planDrawing());
-    auto o =
-        vexa::testing::runVexa({dir.file("in.dwg")},
-                               "VXFAIL vxedDefun 2\n\nVXLOAD " + vexa::testing::binPath("VxLSConvert.vxp") +
-                                   "\n(QZT-LMAN-CONVERT)\n(QZT-LS-CONVERT)\n",
-                               dir.path());
-    EXPECT_TRUE(has(
-        o.out, "VXLOAD\nPlug-in file to load: " + vexa::testing::binPath("VxLSConvert.vxp") + "\nCommand: "))
+    auto o = migrate::testing::runVexa({dir / "in.dwg"},
+                                       "VXFAIL vxedDefun 2\n\nVXLOAD " +
+                                           migrate::testing::builtProgram("VxLSConvert.vxp") +
+                                           "\n(QZT-LMAN-CONVERT)\n(QZT-LS-CONVERT)\n",
+                                       dir.path());
+    EXPECT_TRUE(has(o.out, "VXLOAD\nPlug-in file to load: " +
+                               migrate::testing::builtProgram("VxLSConvert.vxp") + "\nCommand: "))
         << o.out;
     EXPECT_TRUE(has(o.out, "; error: no function definition: QZT-LMAN-CONVERT")) << o.out;
     EXPECT_TRUE(has(o.out, "(QZT-LS-CONVERT)\nT\n")) << o.out;

@@ -29,7 +29,7 @@ TEST(LsConvertRefusedWrite, TheRefusedStateAndLaterOnesAreTakenBackAndOverwritte
     // and its old entries come back; ARCH stays converted and, as asked, its host state goes.
     const std::string text = failureDrawing();
     const vexa::Drawing before = parse(text);
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "VXFAIL setXData 3 eXdataSizeExceeded\nCONVERTLS\nY\nY");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_TRUE(has(o.run.out, "Conversion stopped: the state \"PLAN\" could not be written.")) << o.run.out;
@@ -64,7 +64,7 @@ TEST(LsConvertRefusedWrite, AStateThatDoesNotFitIsNotConvertedAndTheOldEntriesCo
         hostState("41", "A", {"layer \"0\" color=3 flags="}) + hostState("42", "B", {"layer \"0\" color=5"}));
     const vexa::Drawing before = parse(text);
     ASSERT_EQ(zep(before, "Full").size(), 65u);
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "CONVERTLS\nY\nY");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_TRUE(has(o.run.out, "Conversion stopped: the state \"A\" could not be written.")) << o.run.out;
@@ -99,7 +99,7 @@ TEST(LsConvertRefusedWrite, ALayerManagerStateThatCannotBeRemovedStaysOnEveryLay
         {"a list refused when written back", "VXFAIL setXData 1\n\nCONVERTLMAN\nY\nY", "ELEC", "PLAN"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, text, c.input);
         ASSERT_TRUE(o.drawing) << c.name << o.error;
         EXPECT_TRUE(has(o.run.out, std::string("The layer manager state \"") + c.kept +
@@ -123,7 +123,7 @@ TEST(LsConvertRefusedWrite, ALayerRefusedWhileOldEntriesAreRemovedStopsWithTheSt
     // ARCH is saved (four opens), then PLAN's old entries are removed: the second layer refuses its open.
     const std::string text = failureDrawing();
     const vexa::Drawing before = parse(text);
-    TempDir dir;
+    TempFolder dir;
     auto o = runPlugin(dir, text, "VXFAIL openForWrite 6 eLockViolation\nCONVERTLS\nY\nY");
     ASSERT_TRUE(o.drawing) << o.error;
     EXPECT_TRUE(has(o.run.out, "Conversion stopped: the existing state \"PLAN\" could not be removed."))
@@ -166,7 +166,7 @@ TEST(LsConvertRefusedWrite, AnItemThatCannotBeMadeIsNamedAndNothingIsWritten) {
     };
     const vexa::Drawing before = parse(text);
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runPlugin(dir, text, std::string("VXFAIL ") + c.fault + "\n\nCONVERTLS\nN\nN");
         ASSERT_TRUE(o.drawing) << c.fault << o.error;
         EXPECT_TRUE(has(o.run.out, std::string("\n") + c.message +

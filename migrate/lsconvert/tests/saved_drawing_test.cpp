@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "migrate/lsconvert/tests/lsconvert_fixture.h"
+#include "migrate/testing/files.h"
 
 namespace lsconvert::testing {
 namespace {
@@ -109,21 +110,21 @@ TEST_P(LsConvertSavedDrawings, AreTheRecordedOnesForEveryAnswer) {
             const std::string answers = std::string(first) + second;
             const std::string expectedPath =
                 dataFolder() + c.fixture + "-" + c.command + "-" + answers + ".dwg";
-            TempDir dir;
+            TempFolder dir;
             auto o =
                 runPlugin(dir, text, std::string(c.command) + "\n" + first + "\n" + second + "\n" + perState);
             ASSERT_TRUE(o.drawing) << answers << o.error << o.run.err;
             EXPECT_FALSE(has(o.run.out, "Conversion stopped")) << answers << o.run.out;
             EXPECT_FALSE(has(o.run.out, "Conversion cancelled")) << answers << o.run.out;
             EXPECT_EQ(o.run.err, "") << answers;
-            const std::string saved = vexa::testing::readFile(dir.file("out.dwg"));
+            const std::string saved = migrate::testing::readFile((dir / "out.dwg"));
             if (record) {
                 std::filesystem::create_directories(dataFolder());
                 std::ofstream(expectedPath, std::ios::binary) << saved;
                 continue;
             }
             ASSERT_TRUE(std::filesystem::exists(expectedPath)) << expectedPath;
-            EXPECT_EQ(saved, vexa::testing::readFile(expectedPath))
+            EXPECT_EQ(saved, migrate::testing::readFile(expectedPath))
                 << c.fixture << " " << c.command << " " << answers;
         }
     }

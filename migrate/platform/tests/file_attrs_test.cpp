@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/temp_folder.h"
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "migrate/platform/process.h"
-#include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/temp_folder.h"
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "migrate/platform/clock.h"
-#include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/temp_folder.h"
 

@@ -8,7 +8,6 @@
 
 #include "migrate/platform/registry.h"
 #include "migrate/testing/built_files.h"
-#include "migrate/testing/files.h"
 #include "migrate/testing/program_run.h"
 #include "migrate/testing/temp_folder.h"
 

@@ -1,22 +1,24 @@
 // Tests of network names over mount and share tables that the test sets up.
 #include "migrate/tallyrun/qzt_net.h"
 
+#include <cstdlib>
+
 #include "migrate/tallyrun/tests/tr_test_support.h"
 
 namespace tallyrun {
 namespace {
 
-using testing::writeText;
+using testing::writeFile;
 
 class TrNetNames : public testing::IsolatedTest {
   protected:
     void SetUp() override {
         IsolatedTest::SetUp();
-        writeText(mounts,
+        writeFile(mounts,
                   "//srv/proj /mnt/p cifs rw,relatime 0 0\n"
                   "srv2:/export/cad /mnt/nfs nfs4 rw 0 0\n"
                   "/dev/sda1 /mnt/p/local ext4 rw 0 0\n");
-        writeText(shares,
+        writeFile(shares,
                   "[global]\n  netbios name = HOSTX\n"
                   "[data]\n  path = /srv/data\n"
                   "[deep]\n  path = /srv/data/deep\n"
@@ -81,7 +83,7 @@ TEST_F(TrNetNames, DriveConnectionsAndErrorTexts) {
 }
 
 TEST_F(TrNetNames, TablesAreKeptUntilRefreshed) {
-    writeText(mounts, "//new/share /mnt/p cifs rw 0 0\n");
+    writeFile(mounts, "//new/share /mnt/p cifs rw 0 0\n");
     EXPECT_EQ(qztNet::toUnc("/mnt/p/a.dwg"), "//srv/proj/a.dwg");
     EXPECT_EQ(qztNet::toUnc("/mnt/p/a.dwg", true), "//new/share/a.dwg");
 }

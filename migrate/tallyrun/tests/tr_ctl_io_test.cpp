@@ -1,10 +1,7 @@
 // Tests of loading, validating and writing project files.
 #include "migrate/tallyrun/tr_ctl_io.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,21 +9,22 @@
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
 #include "migrate/tallyrun/tr_messages.h"
+#include "migrate/testing/child_run.h"
 
 namespace tallyrun {
 namespace {
 
-using testing::readText;
-using testing::writeText;
+using testing::readFile;
+using testing::writeFile;
 
 class TrCtlIo : public testing::IsolatedTest {
   protected:
     void SetUp() override {
         IsolatedTest::SetUp();
         std::filesystem::create_directories(tmp / "d");
-        writeText(script, "(princ)\n");
-        writeText(tmp / "d/a.dwg", "");
-        writeText(tmp / "d/b.dxf", "");
+        writeFile(script, "(princ)\n");
+        writeFile(tmp / "d/a.dwg", "");
+        writeFile(tmp / "d/b.dxf", "");
     }
     void TearDown() override {
         ProjectFileClose(lock);
@@ -58,7 +56,7 @@ class TrCtlIo : public testing::IsolatedTest {
     }
 
     std::string errorsOfLoading(const std::string& content, trProjectClass* project = nullptr) {
-        writeText(path, content);
+        writeFile(path, content);
         std::string errors;
         trProjectClass p = load(&errors);
         if (project) *project = p;
@@ -87,7 +85,7 @@ TEST_F(TrCtlIo, WritesTheExactFileAndLoadsItBack) {
     std::string errors;
     ASSERT_TRUE(ProjectCtlWrite(p, lock, errors)) << errors;
     const std::string d = tmp / "d/";
-    EXPECT_EQ(readText(path),
+    EXPECT_EQ(readFile(path),
               "[General]\r\n"   // 1
               "Complete=0\r\n"  // 2 boolean as -1 / 0
               "ScriptFile=" +
@@ -127,7 +125,7 @@ TEST_F(TrCtlIo, TheRawRewriteLoadsToTheSameProject) {
     ASSERT_TRUE(ProjectReadRaw(path, lock, general, fileList));
     ASSERT_TRUE(ProjectWriteRaw(lock, general, fileList));
     ProjectFileClose(lock);
-    const std::string raw = readText(path);
+    const std::string raw = readFile(path);
     EXPECT_TRUE(raw.starts_with("[GENERAL]\r\nComplete=0\r\n")) << raw;
     EXPECT_NE(raw.find("UseUNC=-1\r\n\r\n[FILELIST]\r\na.dwg\t"), std::string::npos) << raw;
     EXPECT_TRUE(raw.ends_with("\tDone\r\n\r\n")) << raw;
@@ -217,7 +215,7 @@ TEST_F(TrCtlIo, ListLinesWithWrongTabCountsAreReportedAndKept) {
 
 TEST_F(TrCtlIo, ValidationMessages) {
     const std::string readOnlyLog = tmp / "ro.log";
-    writeText(readOnlyLog, "");
+    writeFile(readOnlyLog, "");
     ::chmod(readOnlyLog.c_str(), 0444);
     std::string longElement(256, 'n');
     struct Case {
@@ -305,7 +303,7 @@ TEST_F(TrCtlIo, AnEmptyListIsWrittenWithMessage4) {
     std::string errors;
     EXPECT_FALSE(ProjectCtlWrite(p, lock, errors));
     EXPECT_EQ(errors, "No dwglist data to write out.");
-    EXPECT_TRUE(readText(path).ends_with("\r\n\r\n[FileList]\r\n"));
+    EXPECT_TRUE(readFile(path).ends_with("\r\n\r\n[FileList]\r\n"));
 }
 
 TEST_F(TrCtlIo, AFailedWriteLeavesThePreviousFileReadable) {
@@ -313,29 +311,20 @@ TEST_F(TrCtlIo, AFailedWriteLeavesThePreviousFileReadable) {
     std::string errors;
     ASSERT_TRUE(ProjectCtlWrite(p, lock, errors)) << errors;
     ProjectFileClose(lock);
-    const std::string before = readText(path);
+    const std::string before = readFile(path);
 
     // A child that may not make files larger than they are now writes a project of many more drawings.
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {
-            rlim_t(before.size() + 64), rlim_t(before.size() + 64)
-        };
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int result = migrate::testing::runWithFileSizeLimit(before.size() + 64, [&] {
         for (int i = 0; i < 100; ++i) p.DwgListItem_Add({"n" + std::to_string(i) + ".dwg", tmp / "d/", ""});
         ProjectLockState childLock;
         std::string childErrors;
         const bool written = ProjectCtlWrite(p, childLock, childErrors);
         const bool reported = childErrors == trMsgText(2, {path});
         ProjectFileClose(childLock);
-        ::_exit(!written && reported ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(readText(path), before);
+        return !written && reported ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(load().DwgListCount(), 2);
     EXPECT_FALSE(std::filesystem::exists(tmp / "~Plan.sck"));
 }

@@ -7,8 +7,8 @@
 namespace tallyrun {
 namespace {
 
-using testing::readText;
-using testing::writeText;
+using testing::readFile;
+using testing::writeFile;
 
 class TrFileIo : public testing::IsolatedTest {
   protected:
@@ -17,13 +17,13 @@ class TrFileIo : public testing::IsolatedTest {
 
 TEST_F(TrFileIo, LineFilesEndEveryLineInCrLfAndReadEitherEnding) {
     ASSERT_TRUE(FileWriteLines(path, {"a", "", "b"}, 0));
-    EXPECT_EQ(readText(path), "a\r\n\r\nb\r\n");
+    EXPECT_EQ(readFile(path), "a\r\n\r\nb\r\n");
     ASSERT_TRUE(FileAppendLines(path, {"c"}, 0));
-    EXPECT_EQ(readText(path), "a\r\n\r\nb\r\nc\r\n");
+    EXPECT_EQ(readFile(path), "a\r\n\r\nb\r\nc\r\n");
     ASSERT_TRUE(FileWriteLines(path, {}, 0));
-    EXPECT_EQ(readText(path), "");
+    EXPECT_EQ(readFile(path), "");
 
-    writeText(path, "x\ny\r\nz");
+    writeFile(path, "x\ny\r\nz");
     std::vector<std::string> lines{"stale"};
     ASSERT_TRUE(FileReadLines(path, lines, 0));
     EXPECT_EQ(lines, (std::vector<std::string>{"x", "y", "z"}));
@@ -41,10 +41,10 @@ TEST_F(TrFileIo, UnknownModesAndLockWordsAreRefused) {
 }
 
 TEST_F(TrFileIo, WriteModeKeepsTheContentUntilItsFirstWrite) {
-    writeText(path, "old content that is longer\r\n");
+    writeFile(path, "old content that is longer\r\n");
     FileHandle file = FileOpenRetry(path, "w", "rw", 0);
     ASSERT_TRUE(file);
-    EXPECT_EQ(readText(path), "old content that is longer\r\n");
+    EXPECT_EQ(readFile(path), "old content that is longer\r\n");
     // Others may neither read nor write meanwhile.
     EXPECT_FALSE(FileOpenRetry(path, "r", "", 0));
     std::vector<std::string> lines;
@@ -53,11 +53,11 @@ TEST_F(TrFileIo, WriteModeKeepsTheContentUntilItsFirstWrite) {
     ASSERT_TRUE(file->write("new\r\n"));
     ASSERT_TRUE(file->write("more\r\n"));
     file.reset();
-    EXPECT_EQ(readText(path), "new\r\nmore\r\n");
+    EXPECT_EQ(readFile(path), "new\r\nmore\r\n");
 }
 
 TEST_F(TrFileIo, HeldFilesRefuseConflictingOpensUntilClosed) {
-    writeText(path, "x");
+    writeFile(path, "x");
     FileHandle reader = FileOpenRetry(path, "r", "w", 0);
     ASSERT_TRUE(reader);
     EXPECT_FALSE(FileOpenRetry(path, "a", "", 0));

@@ -93,8 +93,8 @@ TEST_F(TrHostLookup, TempCleanupDeletesOnlyTheHostsTemporaryFiles) {
     store.setValue(VexaProfileKey() + "\\General Configuration", "TempDirectory",
                    RegValue::str(tmp / "htemp"));
     for (const char* name : {"a.VX$", "b.vx$", "keep.dwg", "keep.VX$.txt"})
-        testing::writeText(tmp / (std::string("htemp/") + name), "x");
-    testing::writeText(tmp / "elsewhere.VX$", "x");
+        testing::writeFile(tmp / (std::string("htemp/") + name), "x");
+    testing::writeFile(tmp / "elsewhere.VX$", "x");
     std::vector<std::string> given;
     for (const char* name : {"htemp/a.VX$", "htemp/b.vx$", "htemp/keep.dwg", "htemp/keep.VX$.txt",
                              "htemp/sub.VX$", "elsewhere.VX$", "htemp/gone.VX$"})

@@ -10,8 +10,8 @@
 namespace tallyrun {
 namespace {
 
-using testing::readText;
-using testing::writeText;
+using testing::readFile;
+using testing::writeFile;
 
 class TrProjectCli : public testing::IsolatedTest {
   protected:
@@ -19,9 +19,9 @@ class TrProjectCli : public testing::IsolatedTest {
         IsolatedTest::SetUp();
         setRunState(&run);
         std::filesystem::create_directories(tmp / "d/sub");
-        writeText(tmp / "run.scr", "");
+        writeFile(tmp / "run.scr", "");
         for (const char* name : {"d/b.dwg", "d/a.DXF", "d/notes.txt", "d/sub/c.dwg"})
-            writeText(tmp / name, "");
+            writeFile(tmp / name, "");
     }
     void TearDown() override {
         setRunState(nullptr);
@@ -43,7 +43,7 @@ TEST_F(TrProjectCli, BuildsListsAndChecksOutAProject) {
     ASSERT_EQ(cli({"new", tmp / "Plan", "--script", tmp / "run", "--timeout", "30", "--no-unc"}), kCliOk)
         << err.str();
     EXPECT_EQ(out.str(), project + "\n");
-    EXPECT_NE(readText(project).find("ScrLogFile=" + tmp / "Plan.log\r\n"), std::string::npos);
+    EXPECT_NE(readFile(project).find("ScrLogFile=" + tmp / "Plan.log\r\n"), std::string::npos);
     EXPECT_EQ(cli({"new", project, "--script", tmp / "run.scr"}), kCliFailed);  // never over an existing one
 
     ASSERT_EQ(cli({"add", project, d, d + "sub/c.dwg", d + "b.dwg"}), kCliOk) << err.str();
@@ -69,16 +69,16 @@ TEST_F(TrProjectCli, BuildsListsAndChecksOutAProject) {
 
 TEST_F(TrProjectCli, NewWritesTheSettingsGiven) {
     ASSERT_EQ(cli({"new", tmp / "A", "--script", tmp / "run.scr", "--log", d + "runs"}), kCliOk) << err.str();
-    EXPECT_NE(readText(tmp / "A.scp")
+    EXPECT_NE(readFile(tmp / "A.scp")
                   .find("TimeOut=45\r\nScrLogON=-1\r\nScrLogFile=" + d + "runs.log\r\nUseUNC=-1\r\n"),
               std::string::npos)
-        << readText(tmp / "A.scp");
+        << readFile(tmp / "A.scp");
     ASSERT_EQ(cli({"new", tmp / "B", "--script", tmp / "run.scr", "--no-log", "--no-unc", "--timeout", "20"}),
               kCliOk)
         << err.str();
-    EXPECT_NE(readText(tmp / "B.scp").find("TimeOut=20\r\nScrLogON=0\r\nScrLogFile=\r\nUseUNC=0\r\n"),
+    EXPECT_NE(readFile(tmp / "B.scp").find("TimeOut=20\r\nScrLogON=0\r\nScrLogFile=\r\nUseUNC=0\r\n"),
               std::string::npos)
-        << readText(tmp / "B.scp");
+        << readFile(tmp / "B.scp");
 
     EXPECT_EQ(cli({"new", tmp / "C", "--script", tmp / "run.scr", "--log", tmp / "nowhere/run.log"}),
               kCliFailed);
@@ -111,7 +111,7 @@ TEST_F(TrProjectCli, FailuresPrintTheMessagesAndExitNonZero) {
     EXPECT_EQ(cli({"status", project, d + "b.dwg", "Done"}), kCliFailed);
     EXPECT_EQ(cli({"checkout", project}), kCliComplete);
 
-    writeText(project, "[GENERAL]\r\nColour=red\r\n[FILELIST]\r\n");
+    writeFile(project, "[GENERAL]\r\nColour=red\r\n[FILELIST]\r\n");
     EXPECT_EQ(cli({"list", project}), kCliFailed);
     EXPECT_EQ(err.str(), "Property not found. COLOUR=red\n");
 }

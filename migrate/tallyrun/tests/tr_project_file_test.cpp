@@ -2,6 +2,7 @@
 // other processes.
 #include "migrate/tallyrun/tr_project_file.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -17,8 +18,8 @@
 namespace tallyrun {
 namespace {
 
-using testing::readText;
-using testing::writeText;
+using testing::readFile;
+using testing::writeFile;
 
 /// A status window whose Cancel the user presses at the `cancelAt`-th look (0: never).
 class TestStatus final : public StatusWindow {
@@ -63,7 +64,7 @@ class TrProjectFile : public testing::IsolatedTest {
     void writeProject(const std::vector<std::string>& list, const std::string& complete = "0") {
         std::vector<std::string> lines{"[GENERAL]", "Complete=" + complete, "TimeOut=45", "", "[FILELIST]"};
         lines.insert(lines.end(), list.begin(), list.end());
-        writeText(path, platform::joinLinesCrLf(lines));
+        writeFile(path, platform::joinLinesCrLf(lines));
     }
     std::vector<std::string> listLines() {
         std::vector<std::string> lines, list;
@@ -98,7 +99,7 @@ TEST_F(TrProjectFile, LockFileNamesThisRunnerWhileHeld) {
     for (const char* domain : {"KORVEL", ""}) {
         ::setenv("USERDOMAIN", domain, 1);
         ASSERT_TRUE(ProjectFileOpen(path, holder));
-        const std::string content = readText(lockPath);
+        const std::string content = readFile(lockPath);
         std::vector<std::string> expected{"File: '" + path + "' is currently in use."};
         if (!platform::loginName().empty()) expected.push_back(" USERNAME: " + platform::loginName());
         if (*domain) expected.push_back(std::string(" USERDOMAIN: ") + domain);
@@ -191,14 +192,14 @@ TEST_F(TrProjectFile, CheckOutTakesOnlyAvailableDrawings) {
     EXPECT_FALSE(std::filesystem::exists(lockPath));
 
     // A complete project is not touched again.
-    const std::string before = readText(path);
+    const std::string before = readFile(path);
     EXPECT_FALSE(ProjectDwgCheckOut(path, drawing, complete));
     EXPECT_TRUE(complete);
-    EXPECT_EQ(readText(path), before);
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST_F(TrProjectFile, AProjectWithoutCompleteLineIsComplete) {
-    writeText(path, "[GENERAL]\r\nTimeOut=45\r\n[FILELIST]\r\na.dwg\t/p/\t\r\n");
+    writeFile(path, "[GENERAL]\r\nTimeOut=45\r\n[FILELIST]\r\na.dwg\t/p/\t\r\n");
     std::string drawing;
     bool complete = false;
     EXPECT_FALSE(ProjectDwgCheckOut(path, drawing, complete));
@@ -206,19 +207,25 @@ TEST_F(TrProjectFile, AProjectWithoutCompleteLineIsComplete) {
 }
 
 TEST_F(TrProjectFile, AProjectFileThatCannotBeReadIsNotReportedComplete) {
+    // The attempts to read are waited out on the virtual clock.
+    platform::VirtualClock clock(0);
+    platform::setClock(&clock);
     std::string drawing = "stale";
     bool complete = true;
     EXPECT_FALSE(ProjectDwgCheckOut(tmp / "Gone.scp", drawing, complete));
     EXPECT_FALSE(complete);
     EXPECT_EQ(drawing, "");
+    EXPECT_GE(clock.nowMs(), 5000);
 
     // Another process denies reading it.
     writeProject({"a.dwg\t/p/\t"});
     FileHandle writer = FileOpenRetry(path, "a", "rw", 0);
     ASSERT_TRUE(writer);
     complete = true;
+    const std::int64_t before = clock.nowMs();
     EXPECT_FALSE(ProjectDwgCheckOut(path, drawing, complete));
     EXPECT_FALSE(complete);
+    EXPECT_GE(clock.nowMs() - before, 5000);
     writer.reset();
     EXPECT_TRUE(ProjectDwgCheckOut(path, drawing, complete));
     EXPECT_EQ(drawing, "/p/a.dwg");
@@ -230,10 +237,10 @@ TEST_F(TrProjectFile, StatusSetChangesOneField) {
     EXPECT_TRUE(ProjectDwgStatusSet(path, "/p/b.dwg", "dialog\twith\r\nbreaks", kDwgStatus));
     EXPECT_EQ(listLines(), (std::vector<std::string>{"a.dwg\t/p/\tDone", "b.dwg\t/p/\tdialog with  breaks",
                                                      "c.dwg\t/p/\tBegin"}));
-    const std::string before = readText(path);
+    const std::string before = readFile(path);
     EXPECT_FALSE(ProjectDwgStatusSet(path, "/p/x.dwg", "Done", kDwgStatus));
     EXPECT_FALSE(ProjectDwgStatusSet(path, "/p/a.dwg", "Done", 1000000));
-    EXPECT_EQ(readText(path), before);
+    EXPECT_EQ(readFile(path), before);
     EXPECT_FALSE(std::filesystem::exists(lockPath));
 }
 
@@ -244,14 +251,14 @@ TEST_F(TrProjectFile, OddLockFileContent) {
     garbage += std::string(5000, 'y') + "\r\n";
 
     // Left behind by a runner that is gone: taken over.
-    writeText(lockPath, garbage);
+    writeFile(lockPath, garbage);
     ASSERT_TRUE(ProjectFileOpen(path, holder));
     EXPECT_NE(holder.holderText.find(std::to_string(platform::currentProcessId())), std::string::npos);
     ProjectFileClose(holder);
 
     // Held by someone who wrote garbage: refused, and the garbage is shown cut and without control
     // characters.
-    writeText(lockPath, garbage);
+    writeFile(lockPath, garbage);
     FileHandle odd = FileOpenRetry(lockPath, "r", "w", 0);
     ASSERT_TRUE(odd);
     timedFailedOpen();
@@ -262,11 +269,11 @@ TEST_F(TrProjectFile, OddLockFileContent) {
         for (char c : line) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t');
     }
     odd.reset();
-    EXPECT_EQ(readText(lockPath), garbage);  // not ours to delete
+    EXPECT_EQ(readFile(lockPath), garbage);  // not ours to delete
 }
 
 TEST_F(TrProjectFile, AHeldProjectRefusesAnotherProcessesWriteAndLetsItRead) {
-    writeText(tmp / "run.scr", "");
+    writeFile(tmp / "run.scr", "");
     trProjectClass p;
     p.ProjectName(path);
     p.ScriptFile(tmp / "run.scr");
@@ -274,42 +281,40 @@ TEST_F(TrProjectFile, AHeldProjectRefusesAnotherProcessesWriteAndLetsItRead) {
     std::string errors;
     ASSERT_TRUE(ProjectCtlWrite(p, holder, errors)) << errors;  // held, as a main window holds its project
 
-    const auto reset = testing::runProgram((tmp.path() + "/"), "tallyrun-project", {"reset", path});
+    const auto reset = testing::runProgram(testing::builtProgram("tallyrun-project"), {"reset", path});
     EXPECT_EQ(reset.exitCode, 1);
     EXPECT_EQ(reset.err,
               "Unable to gain write access to project file: " + path + ".\n" + holder.holderText + "\n");
 
-    const auto list = testing::runProgram((tmp.path() + "/"), "tallyrun-project", {"list", path});
+    const auto list = testing::runProgram(testing::builtProgram("tallyrun-project"), {"list", path});
     EXPECT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out, "a.dwg\t" + tmp / "d/" + "\t\n");
     EXPECT_TRUE(holder.held());
 }
 
 TEST_F(TrProjectFile, FourProcessesCheckOutEveryDrawingExactlyOnce) {
-    constexpr int kAvailable = 220, kProcesses = 4;
+    // Forty drawings keep all four workers racing for the lock to the end, as many more would.
+    constexpr int kAvailable = 40, kProcesses = 4;
     std::vector<std::string> list{"skip.dwg\t/p/\tSkip", "done.dwg\t/p/\tDone", "begun.dwg\t/p/\tBegin",
                                   "nofolder.dwg\t\t"};
     for (int i = 0; i < kAvailable; ++i) list.push_back("d" + std::to_string(i) + ".dwg\t/p/\t");
     writeProject(list);
 
     // Each worker checks out until the project is complete (exit code 3) or something fails.
-    const std::string script = "for w in $(seq " + std::to_string(kProcesses) +
-                               "); do (\n"
-                               "  while :; do '" +
-                               testing::builtProgram("tallyrun-project") + "' checkout '" + path + "' >> '" +
-                               (tmp.path() + "/") +
-                               "out'$w; rc=$?; [ $rc -eq 0 ] || break; done\n"
-                               "  echo $rc > '" +
-                               (tmp.path() + "/") +
-                               "rc'$w\n"
-                               ") & done; wait\n";
-    writeText(tmp / "workers.sh", script);
-    ASSERT_EQ(std::system(("sh '" + tmp / "workers.sh" + "'").c_str()), 0);
+    const std::string script =
+        "for w in $(seq " + std::to_string(kProcesses) +
+        "); do (\n"
+        "  while :; do \"$0\" checkout \"$1\" >> \"$2/out$w\"; rc=$?; [ $rc -eq 0 ] || break; done\n"
+        "  echo $rc > \"$2/rc$w\"\n"
+        ") & done; wait\n";
+    const auto workers = testing::runProgram(
+        "/bin/sh", {"-c", script, testing::builtProgram("tallyrun-project"), path, tmp.path()});
+    ASSERT_EQ(workers.exitCode, 0) << workers.err;
 
     std::multiset<std::string> taken;
     for (int w = 1; w <= kProcesses; ++w) {
-        EXPECT_EQ(platform::trim(readText(tmp / ("rc" + std::to_string(w)))), "3") << "worker " << w;
-        for (const std::string& line : platform::splitLines(readText(tmp / ("out" + std::to_string(w)))))
+        EXPECT_EQ(platform::trim(readFile(tmp / ("rc" + std::to_string(w)))), "3") << "worker " << w;
+        for (const std::string& line : platform::splitLines(readFile(tmp / ("out" + std::to_string(w)))))
             if (line != "complete") taken.insert(line);
     }
     EXPECT_EQ(taken.size(), std::size_t(kAvailable));

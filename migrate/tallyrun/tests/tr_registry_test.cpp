@@ -1,11 +1,9 @@
 // Tests of the runner's registry operations: key paths, reads with default, typed writes, file types.
 #include "migrate/tallyrun/tr_registry.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "migrate/platform/registry.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/testing/child_run.h"
 
 namespace tallyrun {
 namespace {
@@ -88,24 +86,18 @@ TEST_F(TrRegistry, WritesStringsAndNumbersOnly) {
 TEST_F(TrRegistry, ConcurrentWritersFromSeveralProcessesLoseNothing) {
     const std::string key = "HKEY_CURRENT_USER\\Software\\Korvel\\Race";
     constexpr int kProcesses = 4, kValues = 15;
-    std::vector<pid_t> children;
+    std::vector<int> children;
     for (int p = 0; p < kProcesses; ++p) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        children.push_back(migrate::testing::startChild([&] {
             bool ok = true;
             for (int v = 0; v < kValues; ++v)
                 ok &= qzt_RegistryWrite(key, "p" + std::to_string(p) + "v" + std::to_string(v),
                                         std::to_string(v), kRegNumber);
-            ::_exit(ok ? 0 : 1);
-        }
-        children.push_back(pid);
+            return ok ? 0 : 1;
+        }));
+        ASSERT_NE(children.back(), 0);
     }
-    for (pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (int pid : children) EXPECT_EQ(migrate::testing::waitForChild(pid), 0);
     EXPECT_EQ(platform::Registry::user().values(key).size(), std::size_t(kProcesses * kValues));
     for (int p = 0; p < kProcesses; ++p)
         for (int v = 0; v < kValues; ++v)
@@ -115,7 +107,7 @@ TEST_F(TrRegistry, ConcurrentWritersFromSeveralProcessesLoseNothing) {
 
 TEST_F(TrRegistry, RegistersAFileTypeForAnExistingProgram) {
     const std::string program = tmp / "tallyrun";
-    testing::writeText(program, "");
+    testing::writeFile(program, "");
     EXPECT_FALSE(qzt_RegisterFileType("scp", tmp / "missing", "Tallyrun.Project"));
     EXPECT_FALSE(platform::Registry::user().keyExists("HKEY_CLASSES_ROOT\\.scp"));
 

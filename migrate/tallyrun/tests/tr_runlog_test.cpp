@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "migrate/platform/clock.h"
@@ -19,11 +20,11 @@ namespace {
 
 const std::string kProfileKey = "HKEY_CURRENT_USER\\Software\\Korvel\\Vexa\\R16.0\\VEXA-1\\Profiles\\Main";
 
-using testing::readText;
+using testing::readFile;
 
 void writeFile(const std::string& path, const std::string& content) {
     fs::create_directories(fs::path(path).parent_path());
-    testing::writeText(path, content);
+    testing::writeFile(path, content);
 }
 
 class RunLog : public testing::IsolatedTest {
@@ -106,7 +107,7 @@ TEST_F(RunLog, DrawingWithoutEventsOrHostLogGivesTheSeventeenHeaderLines) {
     ASSERT_TRUE(log_.VexaTempLogOn());
     ASSERT_TRUE(log_.VexaTempLogOff());
     // A run-log name without a folder lies in the project's folder.
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header());
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header());
 }
 
 TEST_F(RunLog, EventsThenHostLogsWithLaterFirstLinesEmptied) {
@@ -122,7 +123,7 @@ TEST_F(RunLog, EventsThenHostLogsWithLaterFirstLinesEmptied) {
     log_.addHostLog(folder + "vexa2.log");
     ASSERT_TRUE(log_.VexaTempLogOff());
 
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() +
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header() +
                                                          "Starting Vexa...\r\n"
                                                          "done\r\n"
                                                          "\r\n"
@@ -139,7 +140,7 @@ TEST_F(RunLog, AppendsToAnExistingRunLog) {
     writeFile(root_ + "/projects/run.log", "earlier drawing\r\n");
     ASSERT_TRUE(log_.VexaTempLogOn());
     ASSERT_TRUE(log_.VexaTempLogOff());
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), "earlier drawing\r\n" + header());
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), "earlier drawing\r\n" + header());
 }
 
 TEST_F(RunLog, HostLogSettingIsSwitchedAndTheUsersOwnPutBack) {
@@ -181,7 +182,7 @@ TEST_F(RunLog, HostLogNamedOutsideTheTemporaryFolderIsCopiedButKept) {
     writeFile(elsewhere, "kept\n");
     log_.addHostLog(log_.tempLogFolder() + "../../projects/dwg/notes.txt");
     ASSERT_TRUE(log_.VexaTempLogOff());
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() + "kept\r\n");
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header() + "kept\r\n");
     EXPECT_TRUE(fs::exists(elsewhere));
 }
 

@@ -89,6 +89,25 @@ TEST(RunningProgram, SharesOneFileForOutputAndErrorsAndReportsTheEndOnce) {
     EXPECT_EQ(p.kill().exitCode, 0);
 }
 
+TEST(RunningProgram, OutputIsFollowedLineByLineWhileItRuns) {
+    TempFolder tmp;
+    platform::ProcessStart how;
+    how.stdoutFile = tmp / "out";
+    how.stdinFile = tmp.write("go", "");
+    RunningProgram p("/bin/sh", {"-c", "echo one; sleep 0.2; echo two; sleep 30"}, how);
+    EXPECT_EQ(p.nextOutputLine(), "one");
+    EXPECT_EQ(p.nextOutputLine(), "two");
+    EXPECT_EQ(p.nextOutputLine(100), "");  // nothing more within the limit
+    EXPECT_EQ(p.exitCode(100), -1);        // still running
+    p.kill();
+
+    RunningProgram ends("/bin/sh", {"-c", "echo last; printf partial"}, how);
+    EXPECT_EQ(ends.nextOutputLine(), "last");
+    EXPECT_EQ(ends.nextOutputLine(), "partial");
+    EXPECT_EQ(ends.nextOutputLine(60000), "");  // at once: it has ended
+    EXPECT_EQ(ends.exitCode(), 0);
+}
+
 TEST(RunningProgram, AStreamFileThatCannotBeOpenedIsAnError) {
     platform::ProcessStart how;
     how.stdinFile = "/nonexistent/input";

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "migrate/hostapi/standin/tests/vexa_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace vexa {
 namespace {
@@ -194,19 +194,19 @@ TEST(DrawingFile, LinetypesKeepTheirDependentAndResolvedFlags) {
 }
 
 TEST(DrawingFile, SavingReplacesTheFileWholeAndReportsAnUnwritableFolder) {
-    testing::TempDir dir;
+    migrate::testing::TempFolder dir;
     Drawing d = Drawing::makeDefault();
     std::string error;
-    ASSERT_TRUE(saveDrawing(d, dir.file("a.dwg"), &error)) << error;
-    auto back = loadDrawing(dir.file("a.dwg"), &error);
+    ASSERT_TRUE(saveDrawing(d, dir / "a.dwg", &error)) << error;
+    auto back = loadDrawing(dir / "a.dwg", &error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(formatDrawing(*back), formatDrawing(d));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("a.dwg.vx$")));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.dwg.vx$"));
 
-    EXPECT_FALSE(saveDrawing(d, dir.file("missing/a.dwg"), &error));
-    EXPECT_EQ(error, dir.file("missing/a.dwg") + ": cannot write the drawing");
-    EXPECT_FALSE(loadDrawing(dir.file("none.dwg"), &error));
-    EXPECT_EQ(error, dir.file("none.dwg") + ": cannot open the drawing");
+    EXPECT_FALSE(saveDrawing(d, dir / "missing/a.dwg", &error));
+    EXPECT_EQ(error, dir / "missing/a.dwg" + ": cannot write the drawing");
+    EXPECT_FALSE(loadDrawing(dir / "none.dwg", &error));
+    EXPECT_EQ(error, dir / "none.dwg" + ": cannot open the drawing");
 }
 
 }  // namespace

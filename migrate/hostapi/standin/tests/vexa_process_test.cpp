@@ -4,14 +4,16 @@
 #include <filesystem>
 
 #include "migrate/hostapi/standin/drawing_file.h"
-#include "migrate/hostapi/standin/tests/vexa_run.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace vexa {
 namespace {
 
-using testing::readFile;
-using testing::runVexa;
-using testing::TempDir;
+using migrate::testing::readFile;
+using migrate::testing::runVexa;
+using migrate::testing::TempFolder;
 
 const char* kPlan =
     "VEXA DRAWING 1\n"
@@ -22,7 +24,7 @@ const char* kPlan =
     "layer 12 \"Doors\" color=2 linetype=16\n";
 
 TEST(VexaProcess, OpensTheDrawingRunsTheScriptThenStandardInput) {
-    TempDir dir;
+    TempFolder dir;
     std::string dwg = dir.write("plan.dwg", kPlan);
     std::string scr = dir.write("start.scr",
                                 "(princ (strcat \"opened \" (getvar \"DWGNAME\") \"\\n\"))\n"
@@ -30,13 +32,13 @@ TEST(VexaProcess, OpensTheDrawingRunsTheScriptThenStandardInput) {
                                 "\n"
                                 "(setvar \"CLAYER\" \"Walls\")\n");
     auto r = runVexa({dwg, "/nologo", "/b", scr},
-                     "SAVEAS\n" + dir.file("out.dwg") + "\nQUIT\n(princ \"never\")\n", dir.path());
+                     "SAVEAS\n" + (dir / "out.dwg") + "\nQUIT\n(princ \"never\")\n", dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("opened plan.dwg\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("never"), std::string::npos) << "QUIT ends the command loop";
 
     std::string error;
-    auto out = loadDrawing(dir.file("out.dwg"), &error);
+    auto out = loadDrawing(dir / "out.dwg", &error);
     ASSERT_TRUE(out) << error;
     EXPECT_EQ(out->findLayer("Walls")->props.colorIndex, 5);
     EXPECT_TRUE(out->findLayer("Doors")->props.frozen);
@@ -46,7 +48,7 @@ TEST(VexaProcess, OpensTheDrawingRunsTheScriptThenStandardInput) {
 }
 
 TEST(VexaProcess, EndOfInputEndsTheHostAndUnknownCommandsAreReported) {
-    TempDir dir;
+    TempFolder dir;
     auto r = runVexa({}, "FROBNICATE\n(getvar \"DWGNAME\")\n(car 5)\n", dir.path());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.out.find("Unknown command \"FROBNICATE\"."), std::string::npos) << r.out;
@@ -55,7 +57,7 @@ TEST(VexaProcess, EndOfInputEndsTheHostAndUnknownCommandsAreReported) {
 }
 
 TEST(VexaProcess, MorlangCommandFeedsItsArgumentsToCommands) {
-    TempDir dir;
+    TempFolder dir;
     std::string dwg = dir.write("plan.dwg", kPlan);
     auto r = runVexa({dwg}, "(command \"-LAYER\" \"New\" \"A,B\" \"LOck\" \"A\" \"\" \"SAVE\")\nQUIT\n",
                      dir.path());
@@ -68,7 +70,7 @@ TEST(VexaProcess, MorlangCommandFeedsItsArgumentsToCommands) {
 }
 
 TEST(VexaProcess, ABrokenDrawingIsReportedAndTheHostCarriesOn) {
-    TempDir dir;
+    TempFolder dir;
     std::string dwg = dir.write("bad.dwg", "VEXA DRAWING 1\nlayer 5 \"A\" color=999\n");
     auto r = runVexa({dwg}, "(princ (getvar \"DWGNAME\"))\n", dir.path());
     EXPECT_EQ(r.exitCode, 0);
@@ -77,18 +79,18 @@ TEST(VexaProcess, ABrokenDrawingIsReportedAndTheHostCarriesOn) {
 }
 
 TEST(VexaProcess, RefusesUnknownOptions) {
-    TempDir dir;
+    TempFolder dir;
     auto r = runVexa({"--frob"}, "", dir.path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("unknown option --frob"), std::string::npos);
 }
 
 TEST(VexaProcess, ForcedVariablesAndTheSupportPathServeTheScript) {
-    TempDir dir;
-    std::filesystem::create_directories(dir.file("support"));
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "support");
     dir.write("support/helper.lsp", "(defun helper () (strcat \"v=\" (getvar \"VEXAVER\")))\n");
     auto r = runVexa(
-        {"--setvar", "VEXAVER=15.0", "--support", dir.file("support")},
+        {"--setvar", "VEXAVER=15.0", "--support", dir / "support"},
         "(load \"helper\")\n(princ (helper))\n(findfile \"nothere.lsp\")\n(setvar \"VEXAVER\" \"1\")\n",
         dir.path());
     EXPECT_NE(r.out.find("v=15.0"), std::string::npos) << r.out;
@@ -97,7 +99,7 @@ TEST(VexaProcess, ForcedVariablesAndTheSupportPathServeTheScript) {
 }
 
 TEST(VexaProcess, PromptVariablesStartOnAndQuietLevelAtZero) {
-    TempDir dir;
+    TempFolder dir;
     auto r =
         runVexa({},
                 "(princ (list (getvar \"PROMPTECHO\") (getvar \"FILEPROMPT\") (getvar \"CMDPROMPT\") "

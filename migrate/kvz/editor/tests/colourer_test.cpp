@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "migrate/kvz/editor/line_colours.h"
-#include "migrate/kvz/tests/test_support.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz {
 namespace {
@@ -12,7 +14,7 @@ namespace {
 class KvzColourerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        config.load(testing::binDir() + "/lsp.ini", "LSP", registry,
+        config.load(migrate::testing::builtProgram("lsp.ini"), "LSP", registry,
                     "HKEY_CURRENT_USER\\Software\\KvzTest\\LSP");
     }
     /// Colours lines in order and gives each line's runs as "group:text" pieces.
@@ -35,8 +37,8 @@ class KvzColourerTest : public ::testing::Test {
         }
         return out;
     }
-    testing::TempDir dir;
-    platform::Registry registry{dir.file("registry")};
+    migrate::testing::TempFolder dir;
+    platform::Registry registry{dir / "registry"};
     SECEditLangConfig config;
 };
 

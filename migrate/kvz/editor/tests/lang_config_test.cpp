@@ -3,25 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include "migrate/kvz/tests/test_support.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz {
 namespace {
 
-using testing::TempDir;
+using migrate::testing::TempFolder;
 
 const char* kUserKey = "HKEY_CURRENT_USER\\Software\\Korvel\\Migration\\KVZ\\LSP";
 
 class KvzLangConfigTest : public ::testing::Test {
   protected:
     SECEditLangConfig loadIni(const std::string& content) {
-        testing::writeBytes(dir.file("lsp.ini"), content);
+        migrate::testing::writeFile(dir / "lsp.ini", content);
         SECEditLangConfig config;
-        config.load(dir.file("lsp.ini"), "LSP", registry, kUserKey);
+        config.load(dir / "lsp.ini", "LSP", registry, kUserKey);
         return config;
     }
-    TempDir dir;
-    platform::Registry registry{dir.file("registry")};
+    TempFolder dir;
+    platform::Registry registry{dir / "registry"};
 };
 
 TEST_F(KvzLangConfigTest, MissingFileAndKeysGiveTheDefaults) {
@@ -44,7 +46,7 @@ TEST_F(KvzLangConfigTest, MissingFileAndKeysGiveTheDefaults) {
     EXPECT_EQ(text->background, (Rgb{255, 255, 255}));
 
     SECEditLangConfig none;
-    none.load(dir.file("missing.ini"), "LSP", registry, kUserKey);
+    none.load(dir / "missing.ini", "LSP", registry, kUserKey);
     EXPECT_TRUE(none.colorGroups().empty());
     EXPECT_EQ(none.editorOptions(), EditorOptions{});
 }
@@ -112,7 +114,7 @@ TEST_F(KvzLangConfigTest, UserSettingsInTheRegistryOverrideTheFileAndRoundTrip) 
 
 TEST_F(KvzLangConfigTest, TheShippedLanguageFileDescribesMorlang) {
     SECEditLangConfig config;
-    config.load(testing::binDir() + "/lsp.ini", "LSP", registry, kUserKey);
+    config.load(migrate::testing::builtProgram("lsp.ini"), "LSP", registry, kUserKey);
     ASSERT_EQ(config.tags().size(), 3u);
     EXPECT_EQ(config.tagTable().at(";|"), 0);
     EXPECT_EQ(config.tagTable().at(";"), 1);

@@ -15,7 +15,6 @@
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/qt/help_viewer.h"
-#include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/temp_folder.h"
 

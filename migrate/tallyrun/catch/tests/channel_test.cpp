@@ -12,14 +12,17 @@
 #include "migrate/platform/scripted_ui.h"
 #include "migrate/tallyrun/catch/channel_block.h"
 #include "migrate/tallyrun/catch/channel_cleanup.h"
-#include "migrate/tallyrun/catch/tests/child_process.h"
 #include "migrate/tallyrun/catch/trcatch2.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace trcatch {
 namespace {
 
-using testing::binPath;
-using testing::ChildProcess;
+using migrate::testing::builtProgram;
+using migrate::testing::outputInto;
+using migrate::testing::RunningProgram;
 
 // Channel ids that no other process uses: this process's id shifted past the largest process id.
 std::int32_t privateId(int k) {
@@ -132,8 +135,10 @@ TEST_F(Channel, NegativeLimitWaitsForEver) {
 }
 
 TEST_F(Channel, MutexOfAKilledHolderIsObtained) {
-    ChildProcess holder(binPath("trcatch_probe"), {"hold", std::to_string(id())});
-    ASSERT_EQ(holder.readLine(), "held");
+    migrate::testing::TempFolder tmp;
+    RunningProgram holder(builtProgram("trcatch_probe"), {"hold", std::to_string(id())},
+                          outputInto(tmp / "out"));
+    ASSERT_EQ(holder.nextOutputLine(), "held");
     trCatch2 writer;
     EXPECT_FALSE(writer.acquire(id(), 50)) << "held by the live process";
     holder.kill();
@@ -161,8 +166,10 @@ TEST_F(Channel, BlockThatCannotBeMappedIsToldInAMessageBox) {
 
 TEST_F(Channel, BlockLeftByAnEarlierProcessWithTheSameIdIsEmptied) {
     // A live process stands for the new host; its block is made to look older than the process.
-    ChildProcess host(binPath("trcatch_probe"), {"hold", std::to_string(id(2))});
-    ASSERT_EQ(host.readLine(), "held");
+    migrate::testing::TempFolder tmp;
+    RunningProgram host(builtProgram("trcatch_probe"), {"hold", std::to_string(id(2))},
+                        outputInto(tmp / "out"));
+    ASSERT_EQ(host.nextOutputLine(), "held");
     std::int32_t hostId = use(host.pid());
     trCatch2 old;
     ASSERT_TRUE(old.MessagePost(hostId, "done", "from the earlier process"));

@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "migrate/platform/clock.h"
@@ -16,23 +18,25 @@
 #include "migrate/platform/process.h"
 #include "migrate/platform/scripted_ui.h"
 #include "migrate/tallyrun/catch/channel_cleanup.h"
-#include "migrate/tallyrun/catch/tests/child_process.h"
 #include "migrate/tallyrun/catch/trcatch2.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace trcatch {
 namespace {
 
+using migrate::testing::builtProgram;
+using migrate::testing::outputInto;
+using migrate::testing::RunningProgram;
 using platform::ComPtr;
-using testing::binPath;
-using testing::ChildProcess;
 
 class TrCatchComponent : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/korvel-trcatch-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        setenv("MIGRATE_REGISTRY", (folder_ + "/registry").c_str(), 1);
-        setenv("TMPDIR", folder_.c_str(), 1);
+        setenv("MIGRATE_REGISTRY", (folder_ / "registry").c_str(), 1);
+        if (const char* tmp = getenv("TMPDIR")) savedTmpDir_ = tmp;
+        setenv("TMPDIR", folder_.path().c_str(), 1);
         platform::setUi(&ui_);
     }
     void TearDown() override {
@@ -40,11 +44,15 @@ class TrCatchComponent : public ::testing::Test {
         platform::setClock(nullptr);
         removeHostChannel(getpid());
         for (pid_t host : hosts_) removeHostChannel(host);
-        std::filesystem::remove_all(folder_);
+        if (savedTmpDir_)
+            setenv("TMPDIR", savedTmpDir_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
     void registerComponent() {
-        std::string command = binPath("migrate-regsvr") + " " + binPath("libtrCatch2.so") + " >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto run =
+            migrate::testing::runProgram(builtProgram("migrate-regsvr"), {builtProgram("libtrCatch2.so")});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     }
     ComPtr<_trCatch_dll_cls> create() {
         ComPtr<_trCatch_dll_cls> object;
@@ -58,38 +66,46 @@ class TrCatchComponent : public ::testing::Test {
         return text;
     }
 
-    std::string folder_;
+    /// Starts the probe with `args`, its output followed in a file of the test's folder.
+    std::unique_ptr<RunningProgram> probe(const std::vector<std::string>& args) {
+        return std::make_unique<RunningProgram>(builtProgram("trcatch_probe"), args,
+                                                outputInto(folder_ / ("probe" + std::to_string(probes_++))));
+    }
+
+    migrate::testing::TempFolder folder_{"korvel-trcatch"};
+    std::optional<std::string> savedTmpDir_;
+    int probes_ = 0;
     std::vector<pid_t> hosts_;  // processes whose channel is removed afterwards
     platform::ScriptedUi ui_;
 };
 
 TEST_F(TrCatchComponent, HundredFiftyMessagesFromAnotherProcessArriveInOrderOnce) {
     registerComponent();
-    ChildProcess writer(binPath("trcatch_probe"), {"post", "150"});
-    const pid_t writerId = writer.pid();
+    const auto writer = probe({"post", "150"});
+    const pid_t writerId = writer->pid();
     hosts_.push_back(writerId);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(writer.readLine(), "posted " + std::to_string(i));
-    // The block is full: the 101st waits for the reader.
-    EXPECT_EQ(writer.readLine(1500), "");
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(writer->nextOutputLine(), "posted " + std::to_string(i));
+    // The block is full: the 101st waits for the reader, trying again every 100 ms at most.
+    EXPECT_EQ(writer->nextOutputLine(500), "");
 
     trCatch2 reader("Tallyrun");
     std::vector<std::string> received;
-    for (int second = 0; second < 40 && received.size() < 150; ++second) {
+    const auto readBlock = [&] {
         std::vector<std::string> types, texts;
-        int last = reader.MessageGet(writerId, types, texts);
+        const int last = reader.MessageGet(writerId, types, texts);
         for (int i = 0; i <= last; ++i) {
             EXPECT_EQ(types[i], "log");
             received.push_back(texts[i]);
         }
-        if (second == 0) {
-            EXPECT_EQ(last, 99);
-        }
-        if (received.size() < 150) std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
+        return last;
+    };
+    EXPECT_EQ(readBlock(), 99);
+    // Emptied, the block takes the other fifty; they are read once the writer has said it posted them all.
+    for (int i = 100; i < 150; ++i) EXPECT_EQ(writer->nextOutputLine(), "posted " + std::to_string(i));
+    EXPECT_EQ(readBlock(), 49);
     ASSERT_EQ(received.size(), 150u);
     for (int i = 0; i < 150; ++i) EXPECT_EQ(received[i], "message " + std::to_string(i));
-    for (int i = 100; i < 150; ++i) EXPECT_EQ(writer.readLine(), "posted " + std::to_string(i));
-    EXPECT_EQ(writer.wait(), 0);
+    EXPECT_EQ(writer->exitCode(), 0);
 }
 
 TEST_F(TrCatchComponent, ObjectNamesItsProcessAndScriptAndDeletesTheScript) {
@@ -101,11 +117,11 @@ TEST_F(TrCatchComponent, ObjectNamesItsProcessAndScriptAndDeletesTheScript) {
     EXPECT_EQ(take(text), std::to_string(getpid()));
     ASSERT_EQ(object->TmpScrFilename(&text), platform::S_OK);
     std::string script = take(text);
-    EXPECT_EQ(script, folder_ + "/Tallyrun" + std::to_string(getpid()) + ".scr");
+    EXPECT_EQ(script, folder_ / "Tallyrun" + std::to_string(getpid()) + ".scr");
     std::ofstream(script) << "(qzt-script-run)\n";
 
     auto canUnloadNow = reinterpret_cast<platform::DllCanUnloadNowFn>(
-        dlsym(dlopen(binPath("libtrCatch2.so").c_str(), RTLD_NOW | RTLD_NOLOAD), "DllCanUnloadNow"));
+        dlsym(dlopen(builtProgram("libtrCatch2.so").c_str(), RTLD_NOW | RTLD_NOLOAD), "DllCanUnloadNow"));
     ASSERT_NE(canUnloadNow, nullptr);
     EXPECT_EQ(canUnloadNow(), platform::S_FALSE);
     object.reset();
@@ -148,10 +164,10 @@ TEST_F(TrCatchComponent, PostEventGivesUpAfterThirtySecondsOfFullBlock) {
 
 TEST_F(TrCatchComponent, LaterDudeEndsTheProcessAtOnceWithCodeZero) {
     registerComponent();
-    ChildProcess host(binPath("trcatch_probe"), {"laterdude"});
-    EXPECT_EQ(host.readLine(), "ending");
-    EXPECT_EQ(host.readLine(), "");
-    EXPECT_EQ(host.wait(), 0);
+    const auto host = probe({"laterdude"});
+    EXPECT_EQ(host->nextOutputLine(), "ending");
+    EXPECT_EQ(host->nextOutputLine(), "");
+    EXPECT_EQ(host->exitCode(), 0);
 }
 
 TEST_F(TrCatchComponent, UnregisteredClassIsAClearError) {
@@ -159,8 +175,7 @@ TEST_F(TrCatchComponent, UnregisteredClassIsAClearError) {
     EXPECT_EQ(platform::createInstance(kTrCatchProgId, _trCatch_dll_cls::iid, object.put()),
               platform::REGDB_E_CLASSNOTREG);
     EXPECT_EQ(platform::takeErrorText(), "Class not registered: trCatch2_dll.trCatch_dll_cls");
-    ChildProcess host(binPath("trcatch_probe"), {"post", "1"});
-    EXPECT_EQ(host.wait(), 3);
+    EXPECT_EQ(probe({"post", "1"})->exitCode(), 3);
 }
 
 }  // namespace

@@ -3,21 +3,38 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "migrate/platform/text.h"
-#include "migrate/tallyrun/tests/standin_host.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/standin_host.h"
 
 namespace tallyrun {
 namespace {
 
-using testing::StandinHost;
+using migrate::testing::readFile;
+using migrate::testing::RunningProgram;
+using migrate::testing::StandinHost;
 namespace fs = std::filesystem;
 
 /// Starts `tallyrun` with `args`, its standard output and error going to files.
-pid_t startRunner(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
-    return StandinHost::spawn(StandinHost::binDir() + "tallyrun", args, out, err);
+std::unique_ptr<RunningProgram> startRunner(const std::vector<std::string>& args, const std::string& out,
+                                            const std::string& err) {
+    platform::ProcessStart how;
+    how.stdoutFile = out;
+    how.stderrFile = err;
+    return std::make_unique<RunningProgram>(migrate::testing::builtProgram("tallyrun"), args, how);
+}
+
+/// Waits (at most two minutes) for a runner to end; its exit code, -1 when it had to be killed.
+int exitCode(RunningProgram& runner) {
+    const auto end = runner.wait(120000);
+    return end ? end->exitCode : -1;
 }
 
 class Program : public ::testing::Test {
@@ -54,11 +71,11 @@ class Program : public ::testing::Test {
     /// Runs `tallyrun` with `args` to its end.
     Outcome runTallyrun(const std::vector<std::string>& args) {
         Outcome outcome;
-        const pid_t runner = startRunner(args, host.folder() + "out", host.folder() + "err");
-        if (runner == 0) return outcome;
-        outcome.exitCode = StandinHost::waitExit(runner);
-        outcome.out = host.read(host.folder() + "out");
-        outcome.err = host.read(host.folder() + "err");
+        const auto runner = startRunner(args, host.folder() + "out", host.folder() + "err");
+        if (!runner->started()) return outcome;
+        outcome.exitCode = exitCode(*runner);
+        outcome.out = readFile(host.folder() + "out");
+        outcome.err = readFile(host.folder() + "err");
         return outcome;
     }
 
@@ -68,12 +85,12 @@ class Program : public ::testing::Test {
 
 TEST_F(Program, ProjectThatCannotBeOpenedIsToldAndNothingRuns) {
     const std::string missing = host.folder() + "nowhere/Plan.scp";
-    const pid_t runner = startRunner({"/run", missing}, host.folder() + "out", host.folder() + "err");
-    ASSERT_NE(runner, 0);
-    EXPECT_EQ(StandinHost::waitExit(runner), 1);
-    EXPECT_NE(host.read(host.folder() + "err").find("Open error - Could not find file: " + missing),
+    const auto runner = startRunner({"/run", missing}, host.folder() + "out", host.folder() + "err");
+    ASSERT_TRUE(runner->started()) << runner->error();
+    EXPECT_EQ(exitCode(*runner), 1);
+    EXPECT_NE(readFile(host.folder() + "err").find("Open error - Could not find file: " + missing),
               std::string::npos);
-    EXPECT_EQ(host.read(host.folder() + "out"), "");
+    EXPECT_EQ(readFile(host.folder() + "out"), "");
 }
 
 TEST_F(Program, ProjectThatCannotRunIsToldAndNothingRuns) {
@@ -93,14 +110,14 @@ TEST_F(Program, ProjectThatCannotRunIsToldAndNothingRuns) {
     for (const Case& c : cases) {
         fs::remove_all(folder);
         const std::string path = project(c.script, c.rows);
-        const std::string before = host.read(path);
+        const std::string before = readFile(path);
         const Outcome outcome = runTallyrun({"/RUN", path});
         EXPECT_EQ(outcome.exitCode, 1) << c.what;
         EXPECT_NE(outcome.err.find("Unable to run project:"), std::string::npos)
             << c.what << ": " << outcome.err;
         EXPECT_NE(outcome.err.find(c.told), std::string::npos) << c.what << ": " << outcome.err;
         EXPECT_EQ(outcome.out, "") << c.what;
-        EXPECT_EQ(host.read(path), before) << c.what;
+        EXPECT_EQ(readFile(path), before) << c.what;
     }
 }
 
@@ -131,18 +148,18 @@ TEST_F(Program, ThreeRunnersShareThirtyDrawingsEachProcessedOnce) {
     // The script ends the host itself, as user scripts often do, so that no drawing waits for a shutdown.
     const std::string project = this->project("-LAYER NEW Processed\n\nQUIT\n", rows);
 
-    std::vector<pid_t> runners;
+    std::vector<std::unique_ptr<RunningProgram>> runners;
     for (int r = 0; r < 3; ++r) {
         const std::string n = std::to_string(r);
         runners.push_back(
             startRunner({"/RUN", project}, host.folder() + "out" + n, host.folder() + "err" + n));
-        ASSERT_NE(runners.back(), 0);
+        ASSERT_TRUE(runners.back()->started()) << runners.back()->error();
     }
     std::map<std::string, int> started;
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(StandinHost::waitExit(runners[r]), 0);
+        EXPECT_EQ(exitCode(*runners[r]), 0);
         for (const std::string& line :
-             platform::splitLines(host.read(host.folder() + "out" + std::to_string(r)))) {
+             platform::splitLines(readFile(host.folder() + "out" + std::to_string(r)))) {
             const auto at = line.find(": Starting Vexa...");
             if (at != std::string::npos) ++started[line.substr(line.find(' ') + 1, at - line.find(' ') - 1)];
         }
@@ -150,11 +167,11 @@ TEST_F(Program, ThreeRunnersShareThirtyDrawingsEachProcessedOnce) {
     ASSERT_EQ(started.size(), 30u);
     for (const auto& [name, times] : started) EXPECT_EQ(times, 1) << name;
 
-    const std::string saved = host.read(project);
+    const std::string saved = readFile(project);
     for (int i = 1; i <= 30; ++i)
         EXPECT_NE(saved.find("D" + std::to_string(i) + ".dwg\t" + folder + "\tdone"), std::string::npos) << i;
     EXPECT_NE(saved.find("Complete=-1"), std::string::npos);
-    const std::string log = host.read(folder + "Plan.log");
+    const std::string log = readFile(folder + "Plan.log");
     int blocks = 0;
     for (std::size_t at = 0; (at = log.find("Drawing name: \t", at)) != std::string::npos; ++at) ++blocks;
     EXPECT_EQ(blocks, 30);

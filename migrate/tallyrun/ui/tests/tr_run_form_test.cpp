@@ -12,12 +12,14 @@
 #include <QTest>
 
 #include "migrate/platform/scripted_ui.h"
-#include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/tallyrun/qzt_net.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/isolated_test.h"
 
 namespace tallyrun {
 namespace {
 
-class RunForm : public testing::IsolatedTest {
+class RunForm : public migrate::testing::IsolatedTest {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -27,6 +29,7 @@ class RunForm : public testing::IsolatedTest {
     }
     void SetUp() override {
         IsolatedTest::SetUp();
+        qztNet::refreshTables();
         form.setOnRunEnded([this] { ++ended; });
     }
     QString text(const char* name) { return form.findChild<QLineEdit*>(name)->text(); }
@@ -38,9 +41,10 @@ class RunForm : public testing::IsolatedTest {
 
 TEST_F(RunForm, ShowsTheEngineFieldsOfARunThatCannotFindTheHost) {
     const std::string project = tmp / "Plan.scp";
-    testing::writeText(tmp / "s.scr", "");
-    testing::writeText(project, "[General]\r\nComplete=0\r\nScriptFile=" + (tmp / "s.scr") +
-                                    "\r\nTimeOut=33\r\n\r\n[FileList]\r\na.dwg\t" + tmp.path() + "/\t\r\n");
+    migrate::testing::writeFile(tmp / "s.scr", "");
+    migrate::testing::writeFile(project, "[General]\r\nComplete=0\r\nScriptFile=" + (tmp / "s.scr") +
+                                             "\r\nTimeOut=33\r\n\r\n[FileList]\r\na.dwg\t" + tmp.path() +
+                                             "/\t\r\n");
     form.engine().setProjectName(project);
     EXPECT_EQ(text("trProjectName").toStdString(), project);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "migrate/platform/com.h"
 
 namespace Halyard {

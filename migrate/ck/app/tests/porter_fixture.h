@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,16 +13,18 @@
 #include "migrate/ck/app/porter_session.h"
 #include "migrate/platform/registry.h"
 #include "migrate/platform/scripted_ui.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace Halyard::testing {
 
-using platform::testing::readText;
-using platform::testing::writeText;
+using migrate::testing::readFile;
+using migrate::testing::writeFile;
 
 /// The sample menu file of a release ("R15.0", "R16.0") from the source tree.
 inline std::string sampleMenu(const std::string& release) {
-    return readText(std::string(KORVEL_SOURCE_DIR) + "/samples/menus/" + release + "/vexa.mnu");
+    return readFile(migrate::testing::sourceFile("samples/menus/" + release + "/vexa.mnu"));
 }
 
 /// Answers the overwrite warning from a script and counts the questions.
@@ -59,7 +62,7 @@ class PorterMachine : public ::testing::Test {
         const std::string dir = path(release);
         std::filesystem::create_directories(dir);
         const std::string file = dir + "/" + name;
-        writeText(file, menu);
+        writeFile(file, menu);
         const bool earlier = release == "R15.0";
         const std::string product = earlier ? "VEXA-1501" : "VEXA-1601";
         platform::Registry reg = platform::Registry::user();
@@ -78,7 +81,7 @@ class PorterMachine : public ::testing::Test {
     ScriptedOverwrite overwrite;
 
   private:
-    platform::testing::TempFolder folder_;
+    migrate::testing::TempFolder folder_{"korvel-ck"};
 };
 
 /// The item of a tree with `label`, searched depth first; null when none.

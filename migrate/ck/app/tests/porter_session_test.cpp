@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "migrate/ck/app/locale_code_page.h"
 #include "migrate/ck/app/tests/porter_fixture.h"
 #include "migrate/ck/ck_messages.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
 
 namespace Halyard {
 namespace {
@@ -41,22 +44,23 @@ TEST_F(PorterFlows, StartOpensBothReleasesAndFillsBothPages) {
 }
 
 TEST_F(PorterFlows, OnAFreshMachineTheInstalledHostGivesBothReleasesWithTheirMenuFiles) {
-    const char* bin = std::getenv("KORVEL_BIN_DIR");
-    ASSERT_TRUE(bin);
-    const std::string command = std::string(bin) + "/vexa --install '" + path("vexa") + "' >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto install = [&] {
+        return migrate::testing::runProgram(migrate::testing::builtProgram("vexa"),
+                                            {"--install", path("vexa")});
+    };
+    ASSERT_EQ(install().exitCode, 0);
     PorterSession session(overwrite);
     ASSERT_TRUE(session.start());
     EXPECT_EQ(session.sourcePath(), path("vexa/R15.0/Support/vexa.mnu"));
     EXPECT_EQ(session.targetPath(), path("vexa/Support/vexa.mnu"));
-    EXPECT_EQ(readText(session.sourcePath()), sampleMenu("R15.0"));
-    EXPECT_EQ(readText(session.targetPath()), sampleMenu("R16.0"));
+    EXPECT_EQ(readFile(session.sourcePath()), sampleMenu("R15.0"));
+    EXPECT_EQ(readFile(session.targetPath()), sampleMenu("R16.0"));
     EXPECT_EQ(childLabels(session.menus().sourceTree(), u""), "File|Edit|Survey|Annotate");
     EXPECT_TRUE(ui.messages().empty());
     // Installing again keeps a menu file the user has changed.
-    testing::writeText(session.targetPath(), "***MENUGROUP=MINE\n");
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readText(path("vexa/Support/vexa.mnu")), "***MENUGROUP=MINE\n");
+    testing::writeFile(session.targetPath(), "***MENUGROUP=MINE\n");
+    ASSERT_EQ(install().exitCode, 0);
+    EXPECT_EQ(readFile(path("vexa/Support/vexa.mnu")), "***MENUGROUP=MINE\n");
 }
 
 TEST_F(PorterFlows, WithoutTheEarlierReleaseTheSourceStaysEmptyAndAddAndReplaceStayDisabled) {
@@ -93,7 +97,7 @@ TEST_F(PorterFlows, ASeventeenthPopUpMenuShowsTheMessageAndLeavesTheTargetUnchan
     EXPECT_EQ(ui.messages()[0].caption, msg::kCaption);
     EXPECT_EQ(session.menus().targetTree()->root()->children.size(), 16u);
     ASSERT_TRUE(session.save());
-    EXPECT_EQ(readText(target), full);
+    EXPECT_EQ(readFile(target), full);
 }
 
 TEST_F(PorterFlows, SavingVexaMnuWarnsUntilDontWarnIsTickedAndAgainAfterARestart) {
@@ -107,7 +111,7 @@ TEST_F(PorterFlows, SavingVexaMnuWarnsUntilDontWarnIsTickedAndAgainAfterARestart
         session.run(session.menus(), PageCommand::Remove);
         EXPECT_FALSE(session.save());
         EXPECT_EQ(overwrite.asked, 1);
-        EXPECT_EQ(readText(target), sampleMenu("R16.0"));
+        EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
         overwrite.answer = {true, false};
         EXPECT_TRUE(session.save());
         EXPECT_EQ(overwrite.asked, 2);
@@ -140,7 +144,7 @@ TEST_F(PorterFlows, SaveAsRenamesTheTargetAndWarnsForAChosenVexaMnu) {
     EXPECT_EQ(session.targetPath(), path("ported.mnu"));
     EXPECT_EQ(session.menus().targetTree()->root()->label, platform::toUtf16(path("ported.mnu")));
     EXPECT_EQ(session.toolbars().targetList()->rootName(), platform::toUtf16(path("ported.mnu")));
-    EXPECT_EQ(readText(path("ported.mnu")), sampleMenu("R16.0"));
+    EXPECT_EQ(readFile(path("ported.mnu")), sampleMenu("R16.0"));
     ui.queueSaveFile(std::nullopt);
     EXPECT_FALSE(session.saveAs());
     ui.queueSaveFile(path("Vexa.Mnu"));
@@ -166,7 +170,7 @@ TEST_F(PorterFlows, QuittingWithChangesAsksAndCancelKeepsTheProgramRunning) {
     EXPECT_EQ(ui.messages()[0].flags, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
     ui.queueAnswer(platform::IDNO);
     EXPECT_TRUE(session.queryClose());
-    EXPECT_EQ(readText(target), sampleMenu("R16.0"));
+    EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
 
     // Yes with a save that fails asks whether to quit anyway; No keeps the window open.
     ::chmod(target.c_str(), 0444);
@@ -189,7 +193,7 @@ TEST_F(PorterFlows, QuittingWithChangesAsksAndCancelKeepsTheProgramRunning) {
     ui.queueAnswer(platform::IDYES);
     EXPECT_TRUE(session.queryClose());
     EXPECT_EQ(childLabels(session.menus().targetTree(), u""), "File|Edit");
-    EXPECT_EQ(readText(target).find("***POP3"), std::string::npos);
+    EXPECT_EQ(readFile(target).find("***POP3"), std::string::npos);
 }
 
 TEST_F(PorterFlows, TheTopmostTargetItemCannotBeMovedUp) {
@@ -271,7 +275,7 @@ TEST_F(PorterFlows, OpeningAFileThatCannotBeReadKeepsTheSidesFile) {
     EXPECT_EQ(session.targetPath(), target);
     EXPECT_EQ(childLabels(session.menus().targetTree(), u""), "File|Edit|View");
 
-    testing::writeText(path("other.mnu"), sampleMenu("R15.0"));
+    testing::writeFile(path("other.mnu"), sampleMenu("R15.0"));
     ui.queueOpenFiles({path("other.mnu")});
     session.openSource();
     ui.queueOpenFiles({path("other.mnu")});
@@ -331,7 +335,7 @@ TEST_F(PorterFlows, AWholePortingTaskWritesExactlyTheExpectedBytes) {
     ASSERT_TRUE(session.save());
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(overwrite.asked, 0);
-    EXPECT_EQ(readText(target),
+    EXPECT_EQ(readFile(target),
               "//\n"
               "//   Vexa R16.0 menu template (sample of the migration suite)\n"
               "//\n"

@@ -77,7 +77,7 @@ TEST_F(PorterWindow, TheSeventeenthMenuIsRefusedWithTheMessageAndTheTargetStaysA
     EXPECT_EQ(ui.messages()[0].text, msg::kSixteenMenus);
     EXPECT_EQ(view->menusPage()->targetView()->topLevelItem(0)->childCount(), 16);
     EXPECT_TRUE(view->session().queryClose());  // nothing to save
-    EXPECT_EQ(readText(target), full);
+    EXPECT_EQ(readFile(target), full);
 }
 
 /// Answers the next OverwriteVexaDialog: ticks "Don't warn me again." when asked, then presses a button.
@@ -107,7 +107,7 @@ TEST_F(PorterWindow, SavingVexaMnuWarnsAndAfterDontWarnNotAgainUntilTheProgramSt
         answerOverwriteDialog(true, true, &dialogs);
         QTest::mouseClick(view->findChild<QPushButton*>("SaveAsButton"), Qt::LeftButton);
         EXPECT_EQ(dialogs, 1);
-        EXPECT_EQ(readText(target).find("**EDIT"), std::string::npos);
+        EXPECT_EQ(readFile(target).find("**EDIT"), std::string::npos);
         ASSERT_TRUE(view->saveButton()->isEnabled());
         answerOverwriteDialog(true, false, &dialogs);
         QTest::mouseClick(view->saveButton(), Qt::LeftButton);
@@ -134,7 +134,7 @@ TEST_F(PorterWindow, QuittingWithChangesAndCancelKeepsTheWindowOpen) {
     ui.queueAnswer(platform::IDNO);
     EXPECT_TRUE(view->close());
     EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ(readText(target), sampleMenu("R16.0"));
+    EXPECT_EQ(readFile(target), sampleMenu("R16.0"));
 }
 
 TEST_F(PorterWindow, TheTopmostTargetItemCannotBeMovedUpAndDownKeepsTheSelection) {

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 
+#include "migrate/tallyrun/qzt_net.h"
+
 namespace tallyrun::testing {
 
 void FormsTest::SetUp() {
     IsolatedTest::SetUp();
+    qztNet::refreshTables();
     folder = tmp.path() + "/";
     previousFolder = std::filesystem::current_path().string();
     std::filesystem::current_path(tmp.path());
@@ -18,7 +21,7 @@ void FormsTest::SetUp() {
     ::setenv("XDG_DATA_DIRS", (tmp / "shared").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
     ::setenv("XDG_CONFIG_DIRS", (tmp / "xdg").c_str(), 1);
-    writeText(tmp / "s.scr", "");
+    writeFile(tmp / "s.scr", "");
 }
 
 void FormsTest::TearDown() {
@@ -29,7 +32,7 @@ void FormsTest::TearDown() {
 std::string FormsTest::file(const std::string& name, const std::string& content) {
     const std::string path = folder + name;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    writeText(path, content);
+    writeFile(path, content);
     return path;
 }
 

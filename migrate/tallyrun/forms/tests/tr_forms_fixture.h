@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "migrate/tallyrun/forms/tr_main_commands.h"
-#include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/isolated_test.h"
 
 namespace tallyrun::testing {
+
+using migrate::testing::readFile;
+using migrate::testing::writeFile;
 
 class RecordingMainView final : public trMainView {
   public:
@@ -59,7 +63,7 @@ class RecordingLauncher final : public trProgramLauncher {
 };
 
 /// A project folder with drawings and a script, the current folder during the test.
-class FormsTest : public IsolatedTest {
+class FormsTest : public migrate::testing::IsolatedTest {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -139,7 +139,7 @@ TEST_F(MainCommands, SaveOfAnUntitledProjectAsksForANameAndHoldsTheNewFile) {
     EXPECT_FALSE(commands.ProjModified());
     EXPECT_TRUE(commands.projectHeld());
     EXPECT_EQ(commands.scriptText(), folder + "s.scr");
-    EXPECT_THAT(testing::readText(folder + "Plan.scp"), HasSubstr("a.dwg\t" + folder + "\t\r\n"));
+    EXPECT_THAT(testing::readFile(folder + "Plan.scp"), HasSubstr("a.dwg\t" + folder + "\t\r\n"));
     EXPECT_THAT(commands.recentFiles(), ElementsAre(folder + "Plan.scp"));
 
     // Save As to another name releases the first file.
@@ -177,7 +177,7 @@ TEST_F(MainCommands, SaveAsOverAFileThatCannotBeTakenOverAsksAgainAndKeepsBothFi
     file("a.dwg");
     const std::string plan = projectFile("Plan.scp", {{"a.dwg", ""}});
     const std::string other = projectFile("Other.scp", {{"b.dwg", ""}});
-    const std::string before = testing::readText(other);
+    const std::string before = testing::readFile(other);
     ASSERT_TRUE(commands.ui_open_project(plan, false));
     ProjectLockState holder;
     ASSERT_TRUE(ProjectFileOpenSub(other, holder));  // another runner holds it
@@ -189,7 +189,7 @@ TEST_F(MainCommands, SaveAsOverAFileThatCannotBeTakenOverAsksAgainAndKeepsBothFi
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_THAT(ui.messages()[0].text, HasSubstr("Unable to gain write access to project file: " + other));
     EXPECT_EQ(ui.questions().size(), 3u);  // asked again after the refusal
-    EXPECT_EQ(testing::readText(other), before);
+    EXPECT_EQ(testing::readFile(other), before);
     EXPECT_EQ(commands.project().ProjectName(), plan);
     EXPECT_TRUE(commands.ProjNamed());
     EXPECT_TRUE(commands.projectHeld());
@@ -280,9 +280,9 @@ TEST_F(MainCommands, MissingDrawingsBeforeARunAreResolvedOrTheRunDoesNotStart) {
     view.lostChoice = {true, false};  // Skip: the rows stay, marked
     ui.queueAnswer(platform::IDYES);  // save before the run
     ASSERT_TRUE(commands.ui_Run_project());
-    EXPECT_THAT(testing::readText(plan), HasSubstr("gone.dwg\t" + folder + "\tSkip\r\n"));
-    EXPECT_THAT(testing::readText(plan), HasSubstr("b.dwg\t" + folder + "\tSkip\r\n"));
-    EXPECT_THAT(testing::readText(plan), HasSubstr("a.dwg\t" + folder + "\t\r\n"));
+    EXPECT_THAT(testing::readFile(plan), HasSubstr("gone.dwg\t" + folder + "\tSkip\r\n"));
+    EXPECT_THAT(testing::readFile(plan), HasSubstr("b.dwg\t" + folder + "\tSkip\r\n"));
+    EXPECT_THAT(testing::readFile(plan), HasSubstr("a.dwg\t" + folder + "\t\r\n"));
 }
 
 TEST_F(MainCommands, AfterTheRunTheProjectIsReopenedAndTheCompletionReportOffersTheLog) {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace tallyrun {
 namespace {
@@ -32,9 +33,9 @@ TEST(RunProgress, Text) {
 }
 
 TEST(RunProgress, ReadsTheProjectFile) {
-    testing::TempFolder tmp;
-    testing::writeText(tmp / "P.scp",
-                       "[General]\r\nComplete=0\r\n\r\n[FileList]\r\na.dwg\t/p/\tDone\r\nb.dwg\t/p/\t\r\n");
+    migrate::testing::TempFolder tmp;
+    migrate::testing::writeFile(
+        tmp / "P.scp", "[General]\r\nComplete=0\r\n\r\n[FileList]\r\na.dwg\t/p/\tDone\r\nb.dwg\t/p/\t\r\n");
     EXPECT_EQ(trProjectProgress(tmp / "P.scp"), (trRunProgress{1, 2}));
     EXPECT_FALSE(trProjectProgress(tmp / "none.scp"));
 }

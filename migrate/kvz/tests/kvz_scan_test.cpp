@@ -158,7 +158,7 @@ TEST_F(KvzScanTest, SarifLogHasOneRulePerSearchRuleAndOneResultPerStop) {
     const std::string rules =
         file("rules.kvz", "// kept\n1|\\(foo\\)|Foo|Old foo.\\nUse bar.\n0|zap|Zap \"off\"|d\n");
     const std::string a = file("dir/a b.lsp", "(foo)\n; (foo)\n\"\xc3\xa9\" (foo) (foo)\n");
-    const ScanRun run = scan({"--sarif", "--rules", rules, a, file("clean.lsp", "(bar)\n")});
+    const ProgramRun run = scan({"--sarif", "--rules", rules, a, file("clean.lsp", "(bar)\n")});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     const std::string& log = run.out;
     EXPECT_NE(log.find("\"version\": \"2.1.0\""), std::string::npos);
@@ -189,7 +189,7 @@ TEST_F(KvzScanTest, SarifLogHasOneRulePerSearchRuleAndOneResultPerStop) {
     EXPECT_EQ(log.substr(log.size() - 4), "]\n}\n");
 
     // A run without findings is still a whole log, with an empty list of results.
-    const ScanRun clean = scan({"--sarif", "--rules", rules, dir / "clean.lsp"});
+    const ProgramRun clean = scan({"--sarif", "--rules", rules, dir / "clean.lsp"});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_NE(clean.out.find("\"results\": [\n      ]"), std::string::npos) << clean.out;
     EXPECT_EQ(scan({"--sarif", "--json", "--rules", rules, a}).exitCode, 2);

@@ -10,22 +10,51 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "migrate/hostapi/host_command_line.h"
+#include "migrate/hostapi/host_registry.h"
+#include "migrate/platform/clock.h"
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/named_shared_memory.h"
-#include "migrate/tallyrun/tests/standin_host.h"
+#include "migrate/tallyrun/bns_wnd.h"
+#include "migrate/tallyrun/catch/channel_cleanup.h"
 #include "migrate/tallyrun/tr_host_dialogs.h"
 #include "migrate/tallyrun/tr_host_input.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
+#include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_host_shutdown.h"
+#include "migrate/tallyrun/tr_host_windows.h"
 #include "migrate/tallyrun/tr_on_top.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/wait_until.h"
 
 namespace tallyrun {
 namespace {
 
-using testing::HostMessage;
-using testing::StandinHost;
+using migrate::testing::HostMessage;
+using migrate::testing::readFile;
+using migrate::testing::StandinHost;
+using migrate::testing::waitUntil;
 namespace fs = std::filesystem;
+
+/// Waits until the host shows a dialog; its handle, 0 when none came.
+Hwnd waitForDialog(ProcessId pid, int limitMs = 10000) {
+    Hwnd dialog = 0;
+    waitUntil([&] { return (dialog = vexaDialog(pid)) != 0; }, limitMs);
+    return dialog;
+}
+
+/// Waits until the host's active window answers a paint message, as the runner waits for a start.
+bool waitReady(ProcessId pid, int limitMs = 10000) {
+    return waitUntil(
+        [&] {
+            const Hwnd active = vexaActiveWindow(pid);
+            return active && BnsWnd::isResponsive(active);
+        },
+        limitMs);
+}
 
 /// The runner's waits, the limits shortened so that each is reached in a second or two; the pauses after a
 /// press or a WM_CLOSE stay the runner's, so that a busy machine still sees the host act in time.
@@ -56,15 +85,15 @@ TEST_F(HostControlTest, StartedHostBecomesReadyAndReportsOpenLogDoneInOrder) {
     host.logOn();
     const ProcessId pid = host.start("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n");
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    EXPECT_TRUE(StandinHost::waitReady(pid));
+    EXPECT_TRUE(waitReady(pid));
     const auto& msgs = host.messages(pid);
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], HostMessage("open", host.drawing()));
     EXPECT_EQ(msgs[1].first, "log");
-    EXPECT_NE(StandinHost::read(msgs[1].second).find("Command: SETVAR"), std::string::npos);
+    EXPECT_NE(readFile(msgs[1].second).find("Command: SETVAR"), std::string::npos);
     EXPECT_EQ(msgs[2].first, "done");
     // The script really ran on the drawing.
-    EXPECT_NE(StandinHost::read(host.drawing()).find("\"Walls\""), std::string::npos);
+    EXPECT_NE(readFile(host.drawing()).find("\"Walls\""), std::string::npos);
 }
 
 TEST_F(HostControlTest, InstalledHostIsFoundThroughItsRegistryTree) {
@@ -80,7 +109,7 @@ TEST_F(HostControlTest, InstalledHostIsFoundThroughItsRegistryTree) {
 
 TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
     const ProcessId pid = host.start("TESTDIALOG host\n");
-    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    const Hwnd dialog = waitForDialog(pid);
     ASSERT_NE(dialog, 0u);
     const Hwnd main = vexaMainWindow(pid);
     ASSERT_NE(main, 0u);
@@ -93,7 +122,7 @@ TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
 
     ASSERT_TRUE(BnsWnd::closeWindow(dialog));
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    ASSERT_TRUE(StandinHost::waitReady(pid));
+    ASSERT_TRUE(waitReady(pid));
     EXPECT_TRUE(vexaIsIdle(pid));
     EXPECT_TRUE(BnsWnd::isEnabled(main));
     EXPECT_EQ(vexaActiveWindow(pid), vexaCommandWindow(pid));
@@ -148,7 +177,7 @@ TEST_F(HostControlTest, WindowToolkitChangesShowStateTopmostAndCaption) {
 TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
     const ProcessId pid = host.start("");
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    ASSERT_TRUE(StandinHost::waitReady(pid));
+    ASSERT_TRUE(waitReady(pid));
     const std::string typed = "(qzt-tr-post \"typed\" \"yes\")";
     ASSERT_TRUE(vexaSendKeys(pid, typed + "{ENTER}", false, t));
     ASSERT_TRUE(host.waitForMessage(pid, "typed"));
@@ -158,7 +187,7 @@ TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
 
     // A dialog shows: the same text goes to it by keyboard events, never by WM_COPYDATA.
     ASSERT_TRUE(vexaSendKeys(pid, "TESTDIALOG seven\r", true, t));
-    ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+    ASSERT_NE(waitForDialog(pid), 0u);
     ASSERT_TRUE(vexaSendKeys(pid, "Ab", false, t));
     ASSERT_TRUE(vexaSendKeys(pid, "c", true, t));  // direct text too
     trace = host.traceText();
@@ -170,7 +199,7 @@ TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
 
 TEST_F(HostControlTest, OneCharacterCanGoToAControlGivenTheFocusAndBetweenEndKeys) {
     const ProcessId pid = host.start("TESTDIALOG seven\n");
-    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    const Hwnd dialog = waitForDialog(pid);
     ASSERT_TRUE(BnsWnd::setForeground(dialog, 500));
     // The dialog opens with the focus on "&Continue"; the space goes to "&Help" instead.
     const Hwnd help = BnsWnd::childByCaption(dialog, "&Help");
@@ -204,7 +233,7 @@ class DismissTest : public HostControlTest, public ::testing::WithParamInterface
 TEST_P(DismissTest, DialogLayoutIsHandledAsExpected) {
     const DismissCase& c = GetParam();
     const ProcessId pid = host.start(c.script);
-    ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+    ASSERT_NE(waitForDialog(pid), 0u);
     EXPECT_EQ(vexaDismissDialogs(pid, c.leaveHostDialog, t), c.closed);
     std::string actions;
     std::istringstream trace(host.traceText());
@@ -244,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostControlTest, DialogStringsListCaptionStaticTextsThenButtons) {
     const ProcessId pid = host.start("TESTDIALOG seven\n");
-    const Hwnd seven = StandinHost::waitForDialog(pid);
+    const Hwnd seven = waitForDialog(pid);
     EXPECT_EQ(trGetDialogStrings(seven),
               "[[ \"Vexa - Missing Files\" ]] 'Some files this drawing refers to  cannot be found.' "
               "'References: 2' 'Choose how to go on.' [Continue] [Browse...] [Help] [Remember this choice]");
@@ -256,7 +285,7 @@ TEST_F(HostControlTest, DialogStringsListCaptionStaticTextsThenButtons) {
         "[Remember this choice]");
 
     const ProcessId other = host.start("TESTDIALOG host\n");
-    const Hwnd own = StandinHost::waitForDialog(other);
+    const Hwnd own = waitForDialog(other);
     // The "??" text is left out, and so are controls that are neither static texts nor buttons.
     EXPECT_EQ(trGetDialogStrings(own),
               "[[ \"Vexa - Drawing Properties\" ]] 'Drawing:' 'Plan.dwg' 'Status:' 'Open' [OK] [Cancel]");
@@ -281,10 +310,9 @@ TEST_P(ShutdownTest, HostEndsAndLeavesNothingBehind) {
     ASSERT_TRUE(host.waitForMessage(pid, "open"));
     const std::string script = c.script;
     if (script.find("DIALOG") != std::string::npos) {
-        ASSERT_NE(StandinHost::waitForDialog(pid), 0u);
+        ASSERT_NE(waitForDialog(pid), 0u);
     } else if (script.find("HANG") != std::string::npos) {
-        ASSERT_TRUE(
-            StandinHost::waitUntil([&] { return host.traceText().find("hang") != std::string::npos; }));
+        ASSERT_TRUE(waitUntil([&] { return host.traceText().find("hang") != std::string::npos; }));
     } else {
         ASSERT_TRUE(host.waitForMessage(pid, "done"));
     }
@@ -329,8 +357,8 @@ TEST_F(HostControlTest, ShutdownOfAHungHostLeavesAnotherHostsDialogAlone) {
     // Another runner's host shows a "Vexa" dialog while this runner's host hangs.
     const ProcessId hung = host.start("TESTHANG\n");
     const ProcessId other = host.start("TESTDIALOG three\n");
-    ASSERT_NE(StandinHost::waitForDialog(other), 0u);
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return host.traceText().find("hang\n") != std::string::npos; }));
+    ASSERT_NE(waitForDialog(other), 0u);
+    ASSERT_TRUE(waitUntil([&] { return host.traceText().find("hang\n") != std::string::npos; }));
 
     EXPECT_TRUE(vexaShutdown(hung, t));
     EXPECT_FALSE(vexaProcessAlive(hung));
@@ -345,7 +373,7 @@ TEST_F(HostControlTest, ProcessFamilyIsTheProcessAndEveryProcessItStarted) {
         vexaCreateProcess("/bin/sh", {"-c", "sleep 30 & (sleep 30 & sleep 30); wait"}, host.folder(), &error);
     ASSERT_NE(shell, 0) << error;
     std::vector<ProcessId> family;
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return (family = vexaProcessFamily(shell)).size() >= 4; }));
+    ASSERT_TRUE(waitUntil([&] { return (family = vexaProcessFamily(shell)).size() >= 4; }));
     EXPECT_EQ(family.front(), shell);
     EXPECT_EQ(std::count(family.begin(), family.end(), platform::currentProcessId()), 0);
     EXPECT_TRUE(vexaProcessFamily(host.start("")).size() == 1u);
@@ -371,20 +399,20 @@ TEST_F(HostControlTest, HostEndsWithTheRunnerThatStartedIt) {
     }
     ASSERT_GT(runner, 0);
     ProcessId hostPid = 0;
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return (std::ifstream(ids) >> hostPid) && hostPid != 0; }));
+    ASSERT_TRUE(waitUntil([&] { return (std::ifstream(ids) >> hostPid) && hostPid != 0; }));
     ASSERT_TRUE(vexaProcessAlive(hostPid));
     // In a group of its own: Ctrl+C at the runner's terminal is for the runner, which shuts the host down.
     EXPECT_EQ(::getpgid(hostPid), hostPid);
     ::kill(runner, SIGKILL);
     ::waitpid(runner, nullptr, 0);
-    EXPECT_TRUE(StandinHost::waitUntil([&] { return !vexaProcessAlive(hostPid); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !vexaProcessAlive(hostPid); }, 5000));
     trcatch::removeHostChannel(hostPid);
     platform::desktop::removeStaleSocket(hostPid);
 }
 
 TEST_F(HostControlTest, VanishedHostGivesFalseAndZeroEverywhere) {
     const ProcessId pid = host.start("TESTDIALOG seven\n");
-    const Hwnd dialog = StandinHost::waitForDialog(pid);
+    const Hwnd dialog = waitForDialog(pid);
     const Hwnd main = vexaMainWindow(pid);
     const Hwnd button = BnsWnd::childByCaption(dialog, "&Continue");
     ASSERT_NE(button, 0u);
@@ -486,15 +514,15 @@ TEST_F(HostControlTest, RunnersHostControlStartsReadsDismissesAndShutsDownARealH
     ASSERT_NE(pid, 0) << error;
     EXPECT_TRUE(control->alive(pid));
     std::vector<trHostMessage> posted;
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return control->readPosted(pid, posted); }));
+    ASSERT_TRUE(waitUntil([&] { return control->readPosted(pid, posted); }));
     EXPECT_EQ(posted.front(), (trHostMessage{"open", host.drawing()}));
     trHostDialog dialog;
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return (dialog = control->dialog(pid)).showing; }));
+    ASSERT_TRUE(waitUntil([&] { return (dialog = control->dialog(pid)).showing; }));
     EXPECT_FALSE(dialog.hostOwn);
     EXPECT_TRUE(dialog.texts.starts_with("[[ \"Vexa")) << dialog.texts;
     EXPECT_TRUE(control->dismissDialogs(pid));
     EXPECT_FALSE(control->dialog(pid).showing);
-    ASSERT_TRUE(StandinHost::waitUntil([&] { return control->ready(pid); }));
+    ASSERT_TRUE(waitUntil([&] { return control->ready(pid); }));
 
     EXPECT_TRUE(control->shutDown(pid));
     EXPECT_FALSE(control->alive(pid));

@@ -52,7 +52,7 @@ TEST_F(ScriptedHostRun, SilentHostTimesOutAfterTheProjectsTimeOutAndTheNextDrawi
 TEST_F(ScriptedHostRun, TimeOutThatIsNotANumberIsFortyFiveSeconds) {
     fake->queue(FakeHostScript::silent());
     project("", {"Slow.dwg"});
-    std::string text = host.read(projectPath);
+    std::string text = testing::readFile(projectPath);
     text.replace(text.find("TimeOut=20"), 10, "TimeOut=soon");
     host.write("proj/Plan.scp", text);
     run(projectPath);
@@ -199,7 +199,7 @@ TEST_F(ScriptedHostRun, PathCutWhereTheChannelCutsItNamesTheDrawingAskedFor) {
     const std::string deep = "deep/" + std::string(120, 'a') + "/" + std::string(120, 'b') + "/";
     fs::create_directories(folder + deep);
     project("", {});
-    std::string text = host.read(projectPath);
+    std::string text = testing::readFile(projectPath);
     for (const char* name : {"Far.dwg", "Other.dwg"}) {
         drawing(deep + name);
         text += std::string(name) + "\t" + folder + deep + "\t\r\n";

@@ -40,7 +40,7 @@ TEST_F(EngineRun, DrawingsThatSucceedEndAsDoneWithOneLogBlockEachAndNothingLeft)
               (std::map<std::string, std::string>{{"A.dwg", "done"}, {"B.dwg", "done"}, {"C.dwg", "done"}}));
     EXPECT_EQ(view.hosts.size(), 3u);
     // The script really ran on each drawing.
-    EXPECT_NE(host.read(folder + "B.dwg").find("\"Walls\""), std::string::npos);
+    EXPECT_NE(testing::readFile(folder + "B.dwg").find("\"Walls\""), std::string::npos);
 
     const std::string log = runLogText();
     EXPECT_EQ(countOf(log, "[ Status summary ]"), 3);
@@ -92,13 +92,13 @@ TEST_F(EngineRun, DrawingWhosePathIsLongerThanTheChannelCarriesIsRecognised) {
     project("-LAYER NEW Walls\n\nSAVE\n", {"Near.dwg"});
     const std::string far = drawing(deep + "Far.dwg");
     ASSERT_GT(far.size(), 255u);
-    std::string text = host.read(projectPath);
+    std::string text = testing::readFile(projectPath);
     text += "Far.dwg\t" + folder + deep + "\t\r\n";
     host.write("proj/Plan.scp", text);
 
     run(projectPath);
     EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"Near.dwg", "done"}, {"Far.dwg", "done"}}));
-    EXPECT_NE(host.read(far).find("\"Walls\""), std::string::npos);
+    EXPECT_NE(testing::readFile(far).find("\"Walls\""), std::string::npos);
     EXPECT_EQ(view.hosts.size(), 2u);
     expectNothingLeft();
 }
@@ -110,7 +110,7 @@ TEST_F(EngineRun, OnlyTemporaryFilesOfTheRunnersOwnEndedHostsAreDeleted) {
     std::ofstream(old) << "from an earlier host";
     const std::string theirs = VexaTempFolder() + "theirs.VX$";
     const ProcessId other = host.start("TESTTEMPFILE " + theirs + "\nTESTWAIT 600\n");
-    ASSERT_TRUE(testing::StandinHost::waitUntil([&] { return fs::exists(theirs); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return fs::exists(theirs); }));
     const std::string mine = VexaTempFolder() + "mine.VX$";
 
     run(project(scriptByDrawing({{"A.dwg", "TESTTEMPFILE " + mine + " TESTWAIT 1.5"}}), {"A.dwg"}));

@@ -2,9 +2,12 @@
 #include "migrate/tallyrun/tests/tr_run_fixture.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "migrate/hostapi/host_registry.h"
 #include "migrate/platform/named_shared_memory.h"
+#include "migrate/platform/registry.h"
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tr_file_io.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
@@ -20,7 +23,7 @@ void RecordingView::refresh(const trRunFields& f) {
     const ProcessId pid = std::atoi(f.trVexaProcID.c_str());
     if (pid != 0 && (hosts.empty() || hosts.back() != pid)) {
         hosts.push_back(pid);
-        startScripts.push_back(StandinHost::read(TmpScrFilename()));
+        startScripts.push_back(readFile(TmpScrFilename()));
     }
 }
 
@@ -152,7 +155,7 @@ std::map<std::string, std::string> EngineRun::statuses() const {
     std::map<std::string, std::string> result;
     if (!FileReadLines(projectPath, lines, 5000) || !ProjectSectionGet("[FILELIST]", lines, list)) {
         ADD_FAILURE() << "the drawing list of " << projectPath << " cannot be read:\n"
-                      << StandinHost::read(projectPath);
+                      << readFile(projectPath);
         return result;
     }
     for (const std::string& line : list) {
@@ -169,7 +172,7 @@ bool EngineRun::hasEvent(const std::string& text) const {
 }
 
 std::string EngineRun::runLogText() const {
-    return StandinHost::read(folder + "Plan.log");
+    return readFile(folder + "Plan.log");
 }
 
 void EngineRun::expectNothingLeft() const {

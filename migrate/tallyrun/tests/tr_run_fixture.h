@@ -13,12 +13,20 @@
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/scripted_ui.h"
-#include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tests/tr_fake_host.h"
+#include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 #include "migrate/tallyrun/tr_tick_loop.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/wait_until.h"
 
 namespace tallyrun::testing {
+
+using migrate::testing::HostMessage;
+using migrate::testing::readFile;
+using migrate::testing::StandinHost;
+using migrate::testing::waitUntil;
 
 /// The run window as a record: the last fields shown, every host process id shown with the start-up script as
 /// it was when the host was started, whether the run ended.

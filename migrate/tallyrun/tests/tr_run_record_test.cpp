@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "migrate/platform/clock.h"
-#include "migrate/platform/tests/temp_folder.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace tallyrun {
 namespace {
@@ -37,7 +39,7 @@ class TrRunRecords : public ::testing::Test {
   protected:
     TrRunRecords() { ::setenv("TMPDIR", tmp.path().c_str(), 1); }
     ~TrRunRecords() override { ::unsetenv("TMPDIR"); }
-    platform::testing::TempFolder tmp;
+    migrate::testing::TempFolder tmp;
 };
 
 TEST_F(TrRunRecords, LiveRunnersRecordIsLeftAloneAndADeadOnesIsTakenOverOnce) {
@@ -92,7 +94,7 @@ TEST_F(TrRunRecords, LiveRunnersRecordIsLeftAloneAndADeadOnesIsTakenOverOnce) {
 
 TEST_F(TrRunRecords, ARecordThatIsNoRecordIsRemovedWithoutCleaning) {
     std::filesystem::create_directories(trRunRecordFolder());
-    platform::testing::writeText(trRunRecordFolder() + "99.run", "garbage\n\x01\x02=\n");
+    migrate::testing::writeFile(trRunRecordFolder() + "99.run", "garbage\n\x01\x02=\n");
     int cleaned = 0;
     trTakeOverDeadRunners([&](const trRunnerState&) { ++cleaned; });
     EXPECT_EQ(cleaned, 0);

@@ -28,13 +28,17 @@
 #include "migrate/kvz/ui/options_window.h"
 #include "migrate/kvz/ui/print_job.h"
 #include "migrate/kvz/ui/sec_edit_view.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace kvz {
 namespace {
 
-using testing::readBytes;
-using testing::TempDir;
-using testing::writeBytes;
+using migrate::testing::readFile;
+using migrate::testing::TempFolder;
+using migrate::testing::writeFile;
 
 const std::string kRules =
     "// test rules\n"
@@ -59,8 +63,8 @@ class KvzWindowTest : public ::testing::Test {
     }
     void SetUp() override {
         platform::setUi(&ui);
-        writeBytes(dir.file("rules.kvz"), kRules);
-        registry = std::make_unique<platform::Registry>(dir.file("registry"));
+        writeFile(dir / "rules.kvz", kRules);
+        registry = std::make_unique<platform::Registry>(dir / "registry");
     }
     void TearDown() override {
         window.reset();
@@ -68,15 +72,15 @@ class KvzWindowTest : public ::testing::Test {
     }
     /// Creates and starts the window; false when its start failed.
     bool open() {
-        window =
-            std::make_unique<CAnalyzerDlg>(*registry, dir.file("rules.kvz"), testing::binDir() + "/lsp.ini");
+        window = std::make_unique<CAnalyzerDlg>(*registry, dir / "rules.kvz",
+                                                migrate::testing::builtProgram("lsp.ini"));
         const bool started = window->start();
         window->show();
         return started;
     }
     std::string source(const std::string& name, const std::string& text) {
-        writeBytes(dir.file(name), text);
-        return dir.file(name);
+        writeFile((dir / name), text);
+        return (dir / name);
     }
     void openFiles(const std::vector<std::string>& paths) {
         ui.script.queueOpenFiles(paths);
@@ -90,14 +94,15 @@ class KvzWindowTest : public ::testing::Test {
     }
     /// Saves a picture of the window under build/screenshots/.
     void screenshot(const std::string& name) {
-        const auto folder = std::filesystem::path(testing::binDir()).parent_path() / "screenshots";
+        const auto folder =
+            std::filesystem::path(migrate::testing::binDir()).parent_path().parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         QApplication::processEvents();
         EXPECT_TRUE(window->grab().save(QString::fromStdString((folder / name).string())));
     }
 
     testing::HookedUi ui;
-    TempDir dir;
+    TempFolder dir;
     std::unique_ptr<platform::Registry> registry;
     std::unique_ptr<CAnalyzerDlg> window;
 };
@@ -151,7 +156,7 @@ TEST_F(KvzWindowTest, AFirstRunIsCentredWithPrefixKvzAndABadPositionIsIgnored) {
 }
 
 TEST_F(KvzWindowTest, AMissingRulesFileEndsTheStartAfterItsMessages) {
-    std::filesystem::remove(dir.file("rules.kvz"));
+    std::filesystem::remove(dir / "rules.kvz");
     EXPECT_FALSE(open());
     const auto asked = ui.script.messages();
     ASSERT_EQ(asked.size(), 2u);
@@ -169,7 +174,7 @@ TEST_F(KvzWindowTest, TheCloseBoxLosesUnsavedTextWithoutAQuestionAndCloseAsks) {
     EXPECT_TRUE(window->editorCtrl().isModified());
     window->close();  // the caption's close box
     EXPECT_TRUE(ui.script.messages().empty());
-    EXPECT_EQ(readBytes(path), kSource);
+    EXPECT_EQ(readFile(path), kSource);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_TRUE(registry->getValue(std::string(kKvzKey) + "\\Settings", "Position").has_value());
 
@@ -181,7 +186,7 @@ TEST_F(KvzWindowTest, TheCloseBoxLosesUnsavedTextWithoutAQuestionAndCloseAsks) {
     QTest::mouseClick(window->button(Control::Close), Qt::LeftButton);
     ASSERT_EQ(ui.script.messages().size(), 1u);
     EXPECT_EQ(ui.script.messages()[0].text, "Save changes to current file?");
-    EXPECT_EQ(readBytes(path), ";y" + kSource);
+    EXPECT_EQ(readFile(path), ";y" + kSource);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_FALSE(window->isVisible());
 }
@@ -270,7 +275,7 @@ TEST_F(KvzWindowTest, TheOptionsDialogShowsTheRulesAndReturnsItsChoices) {
     EXPECT_TRUE(window->analyzer().autoComment());
     EXPECT_EQ(window->analyzer().rules()[1].disabled, 1);
     QTest::mouseClick(window->button(Control::Close), Qt::LeftButton);
-    EXPECT_NE(readBytes(dir.file("rules.kvz")).find("0|\\(ver\\)|Version text changed"), std::string::npos);
+    EXPECT_NE(readFile(dir / "rules.kvz").find("0|\\(ver\\)|Version text changed"), std::string::npos);
     const KvzSettings stored = readSettings(*registry);
     EXPECT_EQ(stored.commentPrefix, "MIG");
     EXPECT_TRUE(stored.autoComment);
@@ -327,11 +332,12 @@ TEST_F(KvzWindowTest, PrintingToPdfPutsTheTextAndTheFooterOnThePage) {
     openFiles({source("a.lsp", kSource)});
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(dir.file("out.pdf")));
+    printer.setOutputFileName(QString::fromStdString(dir / "out.pdf"));
     EXPECT_EQ(printDocument(printer, *window->editorView()), 1);
-    const std::string command = "pdftotext -layout " + dir.file("out.pdf") + " " + dir.file("out.txt");
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::string text = readBytes(dir.file("out.txt"));
+    const auto pdftotext =
+        migrate::testing::runProgram("pdftotext", {"-layout", dir / "out.pdf", dir / "out.txt"});
+    ASSERT_EQ(pdftotext.exitCode, 0) << pdftotext.err;
+    const std::string text = readFile(dir / "out.txt");
     EXPECT_NE(text.find("(defun c:go ()"), std::string::npos) << text;
     EXPECT_NE(text.find("(command \"_plot\" \"y\")"), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1"), std::string::npos) << text;
@@ -339,7 +345,7 @@ TEST_F(KvzWindowTest, PrintingToPdfPutsTheTextAndTheFooterOnThePage) {
 }
 
 TEST_F(KvzWindowTest, AWholeTaskAsAUserDoesIt) {
-    const std::string tree = dir.file("project");
+    const std::string tree = dir / "project";
     const std::string first = source("project/src/a.lsp", kSource);
     const std::string second = source("project/menus/b.mnl", "(setq x 1)\n");
     ASSERT_TRUE(open());
@@ -368,14 +374,14 @@ TEST_F(KvzWindowTest, AWholeTaskAsAUserDoesIt) {
     QTest::mouseClick(window->button(Control::Save), Qt::LeftButton);
     QTest::mouseClick(window->button(Control::Recheck), Qt::LeftButton);
     EXPECT_EQ(title(), "Version text changed");
-    EXPECT_EQ(readBytes(first),
+    EXPECT_EQ(readFile(first),
               ";; a sample\n"
               "(defun c:go ()\n"
               ";;KVZ - Version text changed\n"
               "  (princ (ver)) ; shows the version\n"
               "  (command \"_plot\" \"y\")\n"
               ")\n");
-    EXPECT_EQ(readBytes(second), "(setq x 1)\n");
+    EXPECT_EQ(readFile(second), "(setq x 1)\n");
     EXPECT_TRUE(ui.script.messages().empty());
 }
 

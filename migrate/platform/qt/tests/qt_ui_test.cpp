@@ -142,8 +142,8 @@ TEST_F(QtUiTest, ShowHelpOpensTheViewerAtTheTopicOrSaysTheFileIsMissing) {
         told = box->text();
         box->accept();
     });
-    fresh.showHelp("kvz.hlp", "");
-    EXPECT_EQ(told, "Cannot find the help file \"kvz.hlp\".");
+    fresh.showHelp("Nowhere.hlp", "");
+    EXPECT_EQ(told, "Cannot find the help file \"Nowhere.hlp\".");
     EXPECT_EQ(fresh.helpViewer(), nullptr);
 }
 

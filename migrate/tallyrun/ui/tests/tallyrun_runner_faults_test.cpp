@@ -4,22 +4,32 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/named_shared_memory.h"
 #include "migrate/platform/text.h"
-#include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
+#include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_run_record.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/wait_until.h"
 
 namespace tallyrun {
 namespace {
 
-using testing::StandinHost;
+using migrate::testing::readFile;
+using migrate::testing::RunningProgram;
+using migrate::testing::StandinHost;
+using migrate::testing::waitUntil;
 namespace fs = std::filesystem;
 
 class RunnerFaults : public ::testing::Test {
@@ -44,31 +54,30 @@ class RunnerFaults : public ::testing::Test {
     ~RunnerFaults() override { ::unsetenv("TMPDIR"); }
 
     /// Starts `program` (built beside the tests) with `args`; its output goes to the files out<n> and err<n>.
-    pid_t start(const std::string& program, const std::vector<std::string>& args) {
-        const std::string n = std::to_string(++started_);
-        return StandinHost::spawn(StandinHost::binDir() + program, args, host.folder() + "out" + n,
-                                  host.folder() + "err" + n);
+    RunningProgram& start(const std::string& program, const std::vector<std::string>& args) {
+        const std::string n = std::to_string(programs_.size() + 1);
+        platform::ProcessStart how;
+        how.stdoutFile = host.folder() + "out" + n;
+        how.stderrFile = host.folder() + "err" + n;
+        return *programs_.emplace_back(
+            std::make_unique<RunningProgram>(migrate::testing::builtProgram(program), args, how));
     }
-    std::string out(int n) const { return host.read(host.folder() + "out" + std::to_string(n)); }
-    std::string err(int n) const { return host.read(host.folder() + "err" + std::to_string(n)); }
+    std::string out(int n) const { return readFile(host.folder() + "out" + std::to_string(n)); }
+    std::string err(int n) const { return readFile(host.folder() + "err" + std::to_string(n)); }
     /// The exit code of `pid` once it ended within `limitMs`; -2 (and the process killed) when it did not.
-    static int exitWithin(pid_t pid, int limitMs) {
-        const auto ended = [pid] {
-            siginfo_t info{};
-            return ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-        };
-        if (!StandinHost::waitUntil(ended, limitMs)) {
-            ::kill(pid, SIGKILL);
-            StandinHost::waitExit(pid);
+    static int exitWithin(RunningProgram& program, int limitMs) {
+        const auto end = program.wait(limitMs);
+        if (!end) {
+            program.kill();
             return -2;
         }
-        return StandinHost::waitExit(pid);
+        return end->exitCode;
     }
     /// Drawing name to status as the project file holds them.
     std::map<std::string, std::string> statuses() const {
         std::map<std::string, std::string> result;
         bool inList = false;
-        for (const std::string& line : platform::splitLines(host.read(project))) {
+        for (const std::string& line : platform::splitLines(readFile(project))) {
             if (line == "[FileList]" || line == "[FILELIST]") inList = true;
             const auto fields = platform::split(line, '\t');
             if (inList && fields.size() >= 2) result[fields[0]] = fields.size() > 2 ? fields[2] : "";
@@ -81,36 +90,36 @@ class RunnerFaults : public ::testing::Test {
     std::string project;
 
   private:
-    int started_ = 0;
+    /// Killed at the end of the test unless they ended before.
+    std::vector<std::unique_ptr<RunningProgram>> programs_;
 };
 
 TEST_F(RunnerFaults, KilledRunnersHostEndsAndTheNextRunnerCleansUpAndNamesItsDrawing) {
-    const pid_t first = start("tallyrun", {"/RUN", project});
-    ASSERT_NE(first, 0);
+    RunningProgram& first = start("tallyrun", {"/RUN", project});
+    ASSERT_TRUE(first.started()) << first.error();
     // What the first runner does, as its record on this computer tells it.
     trRunnerState state;
-    ASSERT_TRUE(StandinHost::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             for (const trRunnerState& r : trLiveRunners())
-                if (r.runner == first && r.host != 0) state = r;
+                if (r.runner == first.pid() && r.host != 0) state = r;
             return state.host != 0 && out(1).find("Drawing succefully opened") != std::string::npos;
         },
         20000))
         << out(1) << err(1);
     EXPECT_EQ(state.drawing, folder + "A.dwg");
     const ProcessId firstHost = state.host;
-    const std::string startScript = host.folder() + "tmp/Tallyrun" + std::to_string(first) + ".scr";
-    const std::string logFolder = VexaTempFolder() + "Tallyrun" + std::to_string(first) + "/";
+    const std::string startScript = host.folder() + "tmp/Tallyrun" + std::to_string(first.pid()) + ".scr";
+    const std::string logFolder = VexaTempFolder() + "Tallyrun" + std::to_string(first.pid()) + "/";
     ASSERT_TRUE(fs::exists(startScript));
     ASSERT_TRUE(fs::exists(logFolder));
 
-    ::kill(first, SIGKILL);
-    StandinHost::waitExit(first);
-    EXPECT_TRUE(StandinHost::waitUntil([&] { return !vexaProcessAlive(firstHost); }, 5000))
+    first.kill();
+    EXPECT_TRUE(waitUntil([&] { return !vexaProcessAlive(firstHost); }, 5000))
         << "the host outlived its runner";
     EXPECT_EQ(statuses()["A.dwg"], "Starting Vexa...");
 
-    const pid_t second = start("tallyrun", {"/RUN", project});
+    RunningProgram& second = start("tallyrun", {"/RUN", project});
     ASSERT_NE(exitWithin(second, 60000), -2) << out(2) << err(2);
     EXPECT_EQ(statuses()["B.dwg"], "done");
     EXPECT_EQ(statuses()["A.dwg"], "Starting Vexa...");
@@ -123,13 +132,13 @@ TEST_F(RunnerFaults, KilledRunnersHostEndsAndTheNextRunnerCleansUpAndNamesItsDra
     // Nothing of the first runner is left.
     EXPECT_FALSE(fs::exists(startScript));
     EXPECT_FALSE(fs::exists(logFolder));
-    EXPECT_FALSE(fs::exists(trRunRecordFolder() + std::to_string(first) + ".run"));
+    EXPECT_FALSE(fs::exists(trRunRecordFolder() + std::to_string(first.pid()) + ".run"));
     EXPECT_FALSE(fs::exists(platform::desktop::socketPath(firstHost)));
     EXPECT_FALSE(platform::NamedSharedMemory::exists(trcatch::blockName(firstHost)));
     EXPECT_FALSE(platform::NamedSharedMemory::exists(trcatch::mutexName(firstHost)));
 
-    const pid_t reset = start("tallyrun-project", {"reset", "--in-progress", project});
-    EXPECT_EQ(StandinHost::waitExit(reset), 0) << err(3);
+    RunningProgram& reset = start("tallyrun-project", {"reset", "--in-progress", project});
+    EXPECT_EQ(reset.exitCode(), 0) << err(3);
     EXPECT_EQ(out(3), folder + "A.dwg\n");
     EXPECT_EQ(statuses(), (std::map<std::string, std::string>{{"A.dwg", ""}, {"B.dwg", "done"}}));
 }
@@ -138,17 +147,18 @@ TEST_F(RunnerFaults, StopWhileWaitingForProjectAccessIsHonouredAtOnce) {
     // Another runner holds the project for good.
     ProjectLockState held;
     ASSERT_TRUE(ProjectFileOpen(project, held));
-    const pid_t runner = start("tallyrun", {"/RUN", project});
+    RunningProgram& runner = start("tallyrun", {"/RUN", project});
     // Its run has begun once its record is there; it then waits for the project.
-    ASSERT_TRUE(StandinHost::waitUntil(
+    ASSERT_TRUE(waitUntil(
         [&] {
             const auto live = trLiveRunners();
-            return std::any_of(live.begin(), live.end(), [&](const auto& r) { return r.runner == runner; });
+            return std::any_of(live.begin(), live.end(),
+                               [&](const auto& r) { return r.runner == runner.pid(); });
         },
         30000))
         << out(1) << err(1);
     platform::clock().sleepMs(1000);
-    ::kill(runner, SIGTERM);
+    ::kill(runner.pid(), SIGTERM);
     // Without the stop it would wait twenty minutes for the project.
     EXPECT_NE(exitWithin(runner, 10000), -2) << out(1) << err(1);
     ProjectFileClose(held);
@@ -158,7 +168,7 @@ TEST_F(RunnerFaults, StopWhileWaitingForProjectAccessIsHonouredAtOnce) {
 TEST_F(RunnerFaults, ProjectWhoseLockFileCannotBeCreatedIsToldAtOnceWithTheReason) {
     // A folder where the lock file would go: no waiting makes room for it.
     fs::create_directories(trLockFilePath(project));
-    const pid_t runner = start("tallyrun", {"/RUN", project});
+    RunningProgram& runner = start("tallyrun", {"/RUN", project});
     EXPECT_NE(exitWithin(runner, 30000), -2) << out(1) << err(1);
     const std::string told = out(1) + err(1);
     EXPECT_NE(told.find("Unable to get the next available drawing"), std::string::npos) << told;

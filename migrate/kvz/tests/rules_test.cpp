@@ -80,13 +80,13 @@ TEST(KvzRulesFile, MissingFileFailsAndLeavesTheListAlone) {
 }
 
 TEST(KvzRulesFile, SaveWritesThroughALinkAndKeepsTheFilesMode) {
-    TempDir dir;
-    const std::string real = dir.file("shared/rules.kvz"), link = dir.file("rules.kvz");
-    testing::writeBytes(real, "1|a|b|c\r\n");
+    TempFolder dir;
+    const std::string real = dir / "shared/rules.kvz", link = dir / "rules.kvz";
+    migrate::testing::writeFile(real, "1|a|b|c\r\n");
     ::chmod(real.c_str(), 0640);
     ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
     ASSERT_TRUE(SaveRules(link, {parseRuleLine("0|a|b|c")}));
-    EXPECT_EQ(testing::readBytes(real), "0|a|b|c\r\n");
+    EXPECT_EQ(migrate::testing::readFile(real), "0|a|b|c\r\n");
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));

@@ -16,7 +16,7 @@ namespace {
 
 using testing::childLabels;
 using testing::PorterMachine;
-using testing::readText;
+using testing::readFile;
 using testing::sampleMenu;
 using testing::selectLabel;
 using testing::selectRow;

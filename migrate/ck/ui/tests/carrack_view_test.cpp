@@ -19,7 +19,7 @@
 namespace Halyard {
 namespace {
 
-using testing::readText;
+using testing::readFile;
 using testing::sampleMenu;
 
 class PorterWindow : public testing::PorterMachine {

@@ -4,22 +4,23 @@
 
 #include <cstdlib>
 
-#include "migrate/hostapi/standin/tests/vexa_run.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/standin_host.h"
+#include "migrate/testing/temp_folder.h"
 
 namespace vexa {
 namespace {
 
-using testing::binPath;
-using testing::runVexa;
-using testing::TempDir;
+using migrate::testing::runVexa;
+using migrate::testing::TempFolder;
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
 TEST(PluginLoading, RefusesWhatIsNotAPluginAndSaysWhy) {
-    TempDir dir;
-    const std::string notThere = dir.file("none.vxp");
+    TempFolder dir;
+    const std::string notThere = dir / "none.vxp";
     const std::string text = dir.write("text.vxp", "not a library");
     struct Case {
         std::string path;
@@ -27,8 +28,8 @@ TEST(PluginLoading, RefusesWhatIsNotAPluginAndSaysWhy) {
     } cases[] = {
         {notThere, "cannot load " + notThere + ": "},
         {text, "cannot load " + text + ": "},
-        {binPath("libcom_test_module.so"),
-         binPath("libcom_test_module.so") +
+        {migrate::testing::builtProgram("libcom_test_module.so"),
+         migrate::testing::builtProgram("libcom_test_module.so") +
              " is not a plug-in (it lacks vxrxEntryPoint or vxrxGetApiVersion)"},
     };
     for (const Case& c : cases) {
@@ -40,8 +41,8 @@ TEST(PluginLoading, RefusesWhatIsNotAPluginAndSaysWhy) {
 }
 
 TEST(PluginLoading, APluginGetsItsMessagesAndServesWhileLoaded) {
-    TempDir dir;
-    const std::string plugin = binPath("test_plugin.vxp");
+    TempFolder dir;
+    const std::string plugin = migrate::testing::builtProgram("test_plugin.vxp");
     auto o =
         runVexa({},
                 "VXLOAD\n" + plugin + "\nTESTPING\n(test-ping)\nVXLOAD\n" + plugin +
@@ -60,7 +61,7 @@ TEST(PluginLoading, APluginGetsItsMessagesAndServesWhileLoaded) {
 }
 
 TEST(PluginLoading, RefusedLockedAndCarelessPluginsAreHandled) {
-    const std::string plugin = binPath("test_plugin.vxp");
+    const std::string plugin = migrate::testing::builtProgram("test_plugin.vxp");
     struct Case {
         const char* mode;
         std::vector<std::string> out;  // parts of the command line's text
@@ -73,7 +74,7 @@ TEST(PluginLoading, RefusedLockedAndCarelessPluginsAreHandled) {
          "test_plugin.vxp left its command TESTPING (group TEST_GROUP)"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        TempFolder dir;
         auto o = runVexa({}, "VXLOAD\n" + plugin + "\nVXUNLOAD\ntest_plugin.vxp\nVXCOMMANDS\n", dir.path(),
                          {std::string("TEST_PLUGIN_MODE=") + c.mode});
         EXPECT_EQ(o.exitCode, 0) << c.mode << o.err;

@@ -25,7 +25,6 @@
 
 #include "migrate/platform/scripted_ui.h"
 #include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
-#include "migrate/tallyrun/tests/standin_host.h"
 #include "migrate/tallyrun/tr_registry.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/tr_start_folder.h"
@@ -38,16 +37,19 @@
 #include "migrate/tallyrun/ui/tr_main_window_program.h"
 #include "migrate/tallyrun/ui/tr_run_form.h"
 #include "migrate/tallyrun/ui/vexa_start_options_form.h"
+#include "migrate/testing/built_files.h"
+#include "migrate/testing/program_run.h"
+#include "migrate/testing/standin_host.h"
 
 namespace tallyrun {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::StandinHost;
+using migrate::testing::StandinHost;
 
 /// Where the windows' pictures go: build/screenshots/.
 std::string screenshotFolder() {
-    const std::string folder = StandinHost::binDir() + "../screenshots/";
+    const std::string folder = migrate::testing::binDir() + "../screenshots/";
     fs::create_directories(folder);
     return folder;
 }
@@ -366,11 +368,12 @@ TEST_F(MainWindow, LostDrawingsStatusAndPropertiesWindows) {
 }
 
 TEST(ProgramStart, WithoutADisplayAndWithoutRunItSaysItNeedsOne) {
-    testing::TempFolder tmp;
-    const pid_t runner = StandinHost::spawn(StandinHost::binDir() + "tallyrun", {}, tmp / "out", tmp / "err");
-    ASSERT_NE(runner, 0);
-    EXPECT_EQ(StandinHost::waitExit(runner), 1);
-    EXPECT_EQ(testing::readText(tmp / "err"), kNeedsDisplayText);
+    migrate::testing::RunOptions noDisplay;
+    noDisplay.environment = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const auto runner =
+        migrate::testing::runProgram(migrate::testing::builtProgram("tallyrun"), {}, noDisplay);
+    EXPECT_EQ(runner.exitCode, 1);
+    EXPECT_EQ(runner.err, kNeedsDisplayText);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 
+#include "migrate/platform/clock.h"
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/named_shared_memory.h"
 #include "migrate/platform/text.h"

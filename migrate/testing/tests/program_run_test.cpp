@@ -94,7 +94,7 @@ TEST(RunningProgram, OutputIsFollowedLineByLineWhileItRuns) {
     platform::ProcessStart how;
     how.stdoutFile = tmp / "out";
     how.stdinFile = tmp.write("go", "");
-    RunningProgram p("/bin/sh", {"-c", "echo one; sleep 0.2; echo two; sleep 30"}, how);
+    RunningProgram p("/bin/sh", {"-c", "echo one; sleep 0.2; echo two; exec sleep 30"}, how);
     EXPECT_EQ(p.nextOutputLine(), "one");
     EXPECT_EQ(p.nextOutputLine(), "two");
     EXPECT_EQ(p.nextOutputLine(100), "");  // nothing more within the limit

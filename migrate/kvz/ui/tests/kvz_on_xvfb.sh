@@ -25,7 +25,8 @@ for tool in Xvfb xdotool import; do command -v "$tool" >/dev/null || fail "$tool
 # A private display: Xvfb picks a free number itself and reports it.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB=$!
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+# The number is complete once its line end is there (a check for any byte could read "1" of "10").
+for _ in $(seq 200); do [ "$(wc -l <"$WORK/display")" -ge 1 ] && break; sleep 0.1; done
 number=$(head -1 "$WORK/display")
 [ -n "$number" ] || fail "Xvfb did not come up: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$number"

@@ -7,30 +7,10 @@ set -uo pipefail
 BIN=$(cd "$1" && pwd)
 mkdir -p "$2"
 SHOTS=$(cd "$2" && pwd)
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-tallyrun-xvfb-XXXXXX")
-XVFB=""
-RUNNER=""
-cleanup() {
-  [ -n "$RUNNER" ] && kill "$RUNNER" 2>/dev/null && wait "$RUNNER" 2>/dev/null
-  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null && wait "$XVFB" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../../../testing/xvfb_session.sh"
+xvfb_session tallyrun
 
-for tool in Xvfb xdotool import; do command -v "$tool" >/dev/null || fail "$tool is not installed (./dev test installs it)"; done
-
-# The server picks a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not come up: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
-xdotool getmouselocation >/dev/null 2>&1 || fail "no X server on $DISPLAY: $(cat "$WORK/xvfb.log")"
-
-export MIGRATE_REGISTRY=$WORK/registry MIGRATE_DESKTOP=$WORK/desktop QT_QPA_PLATFORM=xcb
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
-unset WAYLAND_DISPLAY
 mkdir -p "$HOME" "$WORK/proj"
 "$BIN/vexa" --install "$WORK/vexa" >/dev/null || fail "vexa --install failed"
 
@@ -44,28 +24,12 @@ printf '[General]\r\nComplete=0\r\nScriptFile=%s\r\nTimeOut=30\r\nScrLogON=-1\r\
 
 "$BIN/tallyrun" Plan.scp >"$WORK/tallyrun.out" 2>&1 &
 RUNNER=$!
+xvfb_watch "$RUNNER"
 
-# A window, found by its title (a loaded machine may take a while).
-find_window() {
-  for _ in $(seq "${2:-200}"); do
-    local id
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 WIN=$(find_window "^Tallyrun - \[$WORK/proj/Plan\.scp\]\$") ||
   fail "no window titled \"Tallyrun - [$WORK/proj/Plan.scp]\": $(cat "$WORK/tallyrun.out")"
 sleep 0.5
 import -window "$WIN" "$SHOTS/tallyrun-xvfb-main.png" || fail "import of the main window failed"
-
-# Gives `window` the keyboard focus and presses `keys`.
-press() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-  shift
-  xdotool key --clearmodifiers "$@"
-}
 
 # Options > Project settings..., by the menu's mnemonic keys; pressed again, as a user would, when the first
 # press came before the window had the focus.
@@ -79,20 +43,15 @@ done
 sleep 0.3
 import -window "$SETTINGS" "$SHOTS/tallyrun-xvfb-settings.png" || fail "import of the project settings failed"
 press "$SETTINGS" Escape
-for _ in $(seq 50); do xdotool search --onlyvisible --name "^Tallyrun Project Settings\$" >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name "^Tallyrun Project Settings\$" >/dev/null 2>&1 && fail "Escape left the settings open"
+wait_window_gone "^Tallyrun Project Settings\$" || fail "Escape left the settings open"
 
 # File > Exit, as a user ends the program; nothing was changed, so nothing is asked.
 for _ in 1 2 3; do
   press "$WIN" alt+f x
-  for _ in $(seq 50); do kill -0 "$RUNNER" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$RUNNER" 2>/dev/null || break
+  wait_ended "$RUNNER" && break
 done
-kill -0 "$RUNNER" 2>/dev/null && fail "tallyrun still runs after File > Exit"
-wait "$RUNNER"
-code=$?
-RUNNER=""
-[ "$code" -eq 0 ] || fail "tallyrun ended with $code: $(cat "$WORK/tallyrun.out")"
+wait_ended "$RUNNER" 1 || fail "tallyrun still runs after File > Exit"
+expect_clean_exit "$WORK/tallyrun.out"
 [ -e "$WORK/proj/~Plan.sck" ] && fail "the project's lock file was left behind"
 pgrep -f "$WORK/vexa" >/dev/null && fail "a host was left running"
 [ -s "$SHOTS/tallyrun-xvfb-main.png" ] && [ -s "$SHOTS/tallyrun-xvfb-settings.png" ] || fail "screenshots missing"

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "migrate/platform/file_attrs.h"
+#include "migrate/tallyrun/ui/tr_dialog_buttons.h"
 #include "migrate/tallyrun/ui/tr_dwg_list_view.h"
 #include "migrate/tallyrun/ui/tr_qt_text.h"
 
@@ -93,14 +94,7 @@ DwgListForm::DwgListForm(trMainCommands& commands, trMainView& mainView, QWidget
     lists->addWidget(rightPane, 6);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = button("ok", 46);
-    ok->setDefault(true);
-    auto* cancel = button("cancel", 47);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const auto [ok, cancel] = trAddDialogButtons(layout);
     setMinimumSize(820, 520);
     resize(900, 560);
     buildMenus();

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "migrate/tallyrun/ui/tr_dialog_buttons.h"
 #include "migrate/tallyrun/ui/tr_qt_text.h"
 
 namespace tallyrun {
@@ -29,19 +30,9 @@ LostdwgForm::LostdwgForm(const std::string& notfound, QWidget* parent) : QDialog
     layout->addWidget(remove_);
     layout->addWidget(skip_);
 
-    auto* buttons = new QHBoxLayout;
     details_ = new QPushButton;
     details_->setObjectName("Details");
-    buttons->addWidget(details_);
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(qmsg(46));
-    ok->setObjectName("ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(qmsg(47));
-    cancel->setObjectName("cancel");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const auto [ok, cancel] = trAddDialogButtons(layout, details_);
 
     detailsPane_ = new QWidget;
     auto* pane = new QVBoxLayout(detailsPane_);

@@ -12,6 +12,7 @@
 
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/forms/tr_file_dialogs.h"
+#include "migrate/tallyrun/ui/tr_dialog_buttons.h"
 #include "migrate/tallyrun/ui/tr_qt_text.h"
 
 namespace tallyrun {
@@ -74,19 +75,9 @@ Options::Options(trOptionsValues& values, const std::string& projectName, trFile
     namesLayout->addWidget(useUnc_);
     layout->addWidget(frame3);
 
-    auto* buttons = new QHBoxLayout;
     auto* help = new QPushButton("&Help");
     help->setObjectName("help");
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(qmsg(46));
-    ok->setObjectName("ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(qmsg(47));
-    cancel->setObjectName("cancel");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const auto [ok, cancel] = trAddDialogButtons(layout, help);
     setMinimumWidth(460);
 
     connect(logOn_, &QCheckBox::toggled, this, [this] { logSwitched(); });

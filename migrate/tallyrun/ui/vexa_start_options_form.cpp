@@ -12,6 +12,7 @@
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/forms/tr_start_folder_dialog.h"
 #include "migrate/tallyrun/tr_start_folder.h"
+#include "migrate/tallyrun/ui/tr_dialog_buttons.h"
 #include "migrate/tallyrun/ui/tr_qt_text.h"
 
 namespace tallyrun {
@@ -44,19 +45,9 @@ VexaStartOptions::VexaStartOptions(QWidget* parent) : QDialog(parent) {
     options->addLayout(row);
     layout->addWidget(frame);
 
-    auto* buttons = new QHBoxLayout;
     auto* help = new QPushButton("&Help");
     help->setObjectName("help");
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(qmsg(46));
-    ok->setObjectName("ok");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(qmsg(47));
-    cancel->setObjectName("cancel");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    const auto [ok, cancel] = trAddDialogButtons(layout, help);
     setMinimumWidth(440);
 
     // Activation: the stored choice.

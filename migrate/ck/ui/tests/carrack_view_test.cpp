@@ -15,6 +15,7 @@
 #include "migrate/ck/app/tests/porter_fixture.h"
 #include "migrate/ck/ck_messages.h"
 #include "migrate/ck/ui/overwrite_vexa_dialog.h"
+#include "migrate/testing/qt_application.h"
 
 namespace Halyard {
 namespace {
@@ -24,12 +25,7 @@ using testing::sampleMenu;
 
 class PorterWindow : public testing::PorterMachine {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "ck_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ::migrate::testing::ensureQApplication(); }
 
     /// A started window, shown and laid out.
     std::unique_ptr<CarrackView> open(OverwriteQuestion* overwrite = nullptr) {

@@ -31,6 +31,7 @@
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/program_run.h"
+#include "migrate/testing/qt_application.h"
 #include "migrate/testing/temp_folder.h"
 
 namespace kvz {
@@ -55,12 +56,7 @@ const std::string kSource =
 
 class KvzWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "kvz_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ::migrate::testing::ensureQApplication(); }
     void SetUp() override {
         platform::setUi(&ui);
         writeFile(dir / "rules.kvz", kRules);

@@ -16,6 +16,7 @@
 #include "migrate/platform/clock.h"
 #include "migrate/platform/qt/help_viewer.h"
 #include "migrate/testing/files.h"
+#include "migrate/testing/qt_application.h"
 #include "migrate/testing/temp_folder.h"
 
 namespace platform {
@@ -45,12 +46,7 @@ void whenModal(std::function<void(W*)> action) {
 
 class QtUiTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "platform_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ::migrate::testing::ensureQApplication(); }
     void SetUp() override {
         writeFile(help / "Tallyrun.hlp",
                   "<html><head><title>Tallyrun Help</title></head><body><h1>Projects</h1>"

@@ -39,6 +39,7 @@
 #include "migrate/tallyrun/ui/vexa_start_options_form.h"
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/program_run.h"
+#include "migrate/testing/qt_application.h"
 #include "migrate/testing/standin_host.h"
 
 namespace tallyrun {
@@ -85,12 +86,7 @@ void whenModal(std::function<void(W*)> act) {
 
 class MainWindow : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tallyrun_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ::migrate::testing::ensureQApplication(); }
     MainWindow() {
         fs::create_directories(folder);
         fs::create_directories(host.folder() + "tmp");

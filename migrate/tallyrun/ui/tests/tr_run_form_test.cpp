@@ -15,18 +15,14 @@
 #include "migrate/tallyrun/qzt_net.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/isolated_test.h"
+#include "migrate/testing/qt_application.h"
 
 namespace tallyrun {
 namespace {
 
 class RunForm : public migrate::testing::IsolatedTest {
   protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tallyrun_ui_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { ::migrate::testing::ensureQApplication(); }
     void SetUp() override {
         IsolatedTest::SetUp();
         qztNet::refreshTables();

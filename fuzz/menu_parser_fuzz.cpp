@@ -13,8 +13,8 @@
 #include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/menu_source.h"
 #include "migrate/ckcore/source_base.h"
-#include "migrate/ckcore/tests/line_marks.h"
-#include "migrate/ckcore/tests/string_source.h"
+#include "migrate/ckcore/testing/line_marks.h"
+#include "migrate/ckcore/testing/string_source.h"
 #include "migrate/ckcore/toolbar_source.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/mnu_file.h"
-#include "migrate/ckcore/tests/line_marks.h"
+#include "migrate/ckcore/testing/line_marks.h"
 #include "migrate/ckcore/tests/test_support.h"
 
 namespace Halyard {

@@ -5,7 +5,7 @@
 
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_parser.h"
-#include "migrate/ckcore/tests/string_source.h"
+#include "migrate/ckcore/testing/string_source.h"
 #include "migrate/ckcore/tests/test_support.h"
 
 namespace Halyard {

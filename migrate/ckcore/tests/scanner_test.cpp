@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "migrate/ckcore/menu_scanner.h"
-#include "migrate/ckcore/tests/string_source.h"
+#include "migrate/ckcore/testing/string_source.h"
 
 namespace Halyard {
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 #include "migrate/kvz/tests/search_cases.h"
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"

@@ -1,7 +1,7 @@
 // Tests of the Options dialog's logic, the rules' enabled check, closing, and the registry settings.
 #include <gtest/gtest.h>
 
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 
 namespace kvz {
 namespace {

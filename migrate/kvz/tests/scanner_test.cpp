@@ -7,7 +7,7 @@
 
 #include "migrate/kvz/batch_scanner.h"
 #include "migrate/kvz/pattern_facts.h"
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 
 namespace kvz {
 namespace {

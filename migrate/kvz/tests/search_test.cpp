@@ -1,7 +1,7 @@
 // Tests of the compatibility search: stops, comment test, progress, Stop, completion, inserted comments.
 #include <gtest/gtest.h>
 
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 #include "migrate/kvz/tests/search_cases.h"
 #include "migrate/platform/file_attrs.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "migrate/ck/app/locale_code_page.h"
-#include "migrate/ck/app/tests/porter_fixture.h"
+#include "migrate/ck/app/testing/porter_fixture.h"
 #include "migrate/ck/ck_messages.h"
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/program_run.h"

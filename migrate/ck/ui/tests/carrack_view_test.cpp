@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "migrate/ck/app/tests/porter_fixture.h"
+#include "migrate/ck/app/testing/porter_fixture.h"
 #include "migrate/ck/ck_messages.h"
 #include "migrate/ck/ui/overwrite_vexa_dialog.h"
 #include "migrate/testing/qt_application.h"

@@ -22,7 +22,7 @@
 #include <filesystem>
 
 #include "migrate/kvz/settings.h"
-#include "migrate/kvz/tests/analyzer_fixture.h"
+#include "migrate/kvz/testing/analyzer_fixture.h"
 #include "migrate/kvz/ui/analyzer_dlg.h"
 #include "migrate/kvz/ui/find_dialogs.h"
 #include "migrate/kvz/ui/options_window.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 
 namespace tallyrun {
 namespace {

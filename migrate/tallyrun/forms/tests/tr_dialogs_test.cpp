@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "migrate/platform/file_attrs.h"
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 #include "migrate/tallyrun/forms/tr_lost_drawings.h"
 #include "migrate/tallyrun/forms/tr_options.h"
 #include "migrate/tallyrun/forms/tr_start_folder_dialog.h"

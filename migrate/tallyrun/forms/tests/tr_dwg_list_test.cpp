@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 #include "migrate/tallyrun/forms/tr_add_drawings.h"
 #include "migrate/tallyrun/forms/tr_drop_files.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "migrate/platform/file_attrs.h"
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 #include "migrate/tallyrun/forms/tr_recent_files.h"
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_registry.h"

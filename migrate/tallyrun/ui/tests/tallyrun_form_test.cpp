@@ -24,7 +24,7 @@
 #include <functional>
 
 #include "migrate/platform/scripted_ui.h"
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 #include "migrate/tallyrun/tr_registry.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/tr_start_folder.h"

@@ -1,5 +1,5 @@
 // The forms tests' folder, project files and message record.
-#include "migrate/tallyrun/forms/tests/tr_forms_fixture.h"
+#include "migrate/tallyrun/forms/testing/tr_forms_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -32,9 +32,12 @@ xvfb_session() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local _
-  for _ in $(seq 200); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-  [ -s "$WORK/display" ] || fail "Xvfb did not come up: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+  # The number is complete once its line end is there (a check for any byte could read "1" of "10").
+  for _ in $(seq 200); do [ "$(wc -l <"$WORK/display")" -ge 1 ] && break; sleep 0.1; done
+  local number
+  number=$(head -1 "$WORK/display")
+  [ -n "$number" ] || fail "Xvfb did not come up: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$number"
   xdotool getmouselocation >/dev/null 2>&1 || fail "no X server on $DISPLAY: $(cat "$WORK/xvfb.log")"
   export MIGRATE_REGISTRY=$WORK/registry MIGRATE_DESKTOP=$WORK/desktop QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY

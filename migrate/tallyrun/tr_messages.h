@@ -11,6 +11,11 @@ namespace tallyrun {
 /// The program's title, the caption of a message box that names none.
 inline constexpr const char* kProgramTitle = "Tallyrun";
 
+/// Messages of the console and of faults found in use, numbered from 300 on.
+inline constexpr int kMsgRunLogNotWritten = 300;
+inline constexpr int kMsgSilentHostTimeOut = 301;
+inline constexpr int kMsgChannelNotRegistered = 302;
+
 /// The text of resource string `id` with "%1", "%2"... replaced by `args` in order.
 std::string trMsgText(int id, const std::vector<std::string>& args = {});
 

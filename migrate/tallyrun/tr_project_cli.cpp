@@ -10,6 +10,7 @@
 
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
+#include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tr_ctl_io.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
@@ -256,13 +257,31 @@ int cmdCheckout(const Context& c) {
     return c.fail(trMsgText(155));
 }
 
+/// The drawing `path` as the project file stores it: the stored name that is `path` itself, or that names
+/// the same file in its local form (a project kept with network names stores "//server/share/..."). `path`
+/// as given when the list has no such drawing or cannot be read.
+std::string storedDrawingName(const std::string& projectPath, const std::string& path) {
+    std::vector<std::string> lines, list;
+    if (!FileReadLines(projectPath, lines, kFileTimeoutMs) || !ProjectSectionGet("[FILELIST]", lines, list))
+        return path;
+    const std::string local = qztNet::toLocal(path);
+    for (const std::string& line : list) {
+        const std::vector<std::string> fields = platform::split(line, '\t');
+        if (fields.size() < 2 || fields[1].empty()) continue;
+        const std::string stored = fields[1] + fields[0];
+        if (platform::iequals(stored, path) || platform::iequals(qztNet::toLocal(stored), local))
+            return stored;
+    }
+    return path;
+}
+
 int cmdStatus(const Context& c) {
     if (c.rest.size() != 2) {
         c.err << kUsage;
         return kCliUsage;
     }
     runState().start();
-    const std::string drawing = trFullPath(c.rest[0]);
+    const std::string drawing = storedDrawingName(c.project, trFullPath(c.rest[0]));
     if (ProjectDwgStatusSet(c.project, drawing, c.rest[1], kDwgStatus)) return kCliOk;
     return c.fail("tallyrun-project: cannot set the status of " + drawing + " in " + c.project);
 }

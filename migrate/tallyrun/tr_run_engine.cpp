@@ -10,6 +10,7 @@
 
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
+#include "migrate/tallyrun/tr_channel_registration.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
@@ -99,6 +100,14 @@ void trRunEngine::initProjectRun() {
             VexaKill();
             return;
         }
+        // The hosts report through the event channel component: without it no drawing could ever finish.
+        std::string notRegistered;
+        if (!trEnsureChannelRegistered(&notRegistered)) {
+            trMsgBoxText(notRegistered);
+            rs.running = false;
+            VexaKill();
+            return;
+        }
         fields_.caption = trMsgText(133, {project});
         const std::string timeOut = platform::trim(ProjectPropGet(project, "timeout"));
         int seconds = 0;
@@ -164,6 +173,8 @@ void trRunEngine::VexaKill() {
         std::remove(VexaTmpScrFilename(pid).c_str());
         host_->release(pid);
         runLog_.VexaTempLogOff();
+        if (const std::string failure = runLog_.takeWriteFailure(); !failure.empty())
+            RunEvent(failure, false, true);
         // Only the files of this runner's host, and only once it has ended: other hosts still use theirs.
         if (!host_->alive(pid)) VexaTempCleanup(hostTempFiles_);
         hostTempFiles_.clear();

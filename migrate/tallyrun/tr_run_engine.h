@@ -143,6 +143,8 @@ class trRunEngine final : public StopButton {
     std::int64_t runStartMs_ = 0;
     std::string lastMessageType_;
     bool errorFlag_ = false;
+    /// The current host has posted at least one message (a silent one never got its event channel).
+    bool hostReported_ = false;
     /// The drawing as the project file names it, for writing its status (trDwgName is its found path).
     std::string dwgKey_;
     trRunLog runLog_;

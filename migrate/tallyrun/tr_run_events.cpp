@@ -31,6 +31,7 @@ bool trRunEngine::VexaMessageGet() {
     if (pid == 0) return false;
     std::vector<trHostMessage> messages;
     if (!host_->readPosted(pid, messages)) return false;
+    if (!messages.empty()) hostReported_ = true;
     for (const trHostMessage& m : messages) {
         // Once the drawing is finished or given up, the rest of the batch belongs to no drawing.
         if (hostPid() != pid || startPending_ || !runState().running) break;

@@ -91,6 +91,7 @@ void trRunEngine::startNextDrawing() {
 
 platform::ProcessId trRunEngine::createHost(const std::string& executable, const std::string& startScript) {
     fields_.trStopEnabled = false;
+    hostReported_ = false;
     runLog_.VexaTempLogOn();
     show();
     platform::ui().processEvents();

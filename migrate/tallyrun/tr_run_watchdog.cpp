@@ -4,6 +4,7 @@
 
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
+#include "migrate/tallyrun/catch/trcatch_dll.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_run_engine.h"
 
@@ -145,7 +146,8 @@ void trRunEngine::trtimer_qztTimer() {
     if (platform::iequals(lastMessageType_, "*error*"))
         RunEvent(trMsgText(208), false, true);
     else
-        RunEvent(trMsgText(209), true, true);
+        RunEvent(hostReported_ ? trMsgText(209) : trMsgText(kMsgSilentHostTimeOut, {trcatch::kTrCatchProgId}),
+                 true, true);
     VexaKill();
     VexaStart();
 }

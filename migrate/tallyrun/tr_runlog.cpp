@@ -5,27 +5,22 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
-#include "migrate/hostapi/host_registry.h"
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/process.h"
 #include "migrate/platform/ui_services.h"
+#include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tr_file_io.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
-#include "migrate/tallyrun/tr_registry.h"
+#include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_runlog_header.h"
+#include "migrate/tallyrun/tr_runlog_setting.h"
 
 namespace fs = std::filesystem;
 
 namespace tallyrun {
 namespace {
-
-std::string editorConfigurationKey(const std::string& profileKey) {
-    return profileKey + "\\" + hostapi::kEditorConfiguration;
-}
-std::string generalKey(const std::string& profileKey) {
-    return profileKey + "\\" + hostapi::kGeneral;
-}
 
 // Path and file access errors are worth another try (another process may be cleaning up the folder).
 bool isAccessError(const std::error_code& ec) {
@@ -66,7 +61,7 @@ bool trListEmpty(const std::vector<std::string>& list) {
 }
 
 std::string trRunLogPath(const std::string& projectFile, const std::string& scrLogFile) {
-    if (scrLogFile.empty() || scrLogFile.find('/') != std::string::npos) return scrLogFile;
+    if (scrLogFile.empty() || scrLogFile.find('/') != std::string::npos) return qztNet::toLocal(scrLogFile);
     return platform::folderOf(projectFile) + scrLogFile;
 }
 
@@ -83,6 +78,17 @@ bool delDir(const std::string& folder) {
 
 trRunLog::trRunLog() : events_(1), hostLogs_(1) {}
 
+trRunLog::~trRunLog() {
+    if (!switchedProfile_.empty()) trHostLogRelease(switchedProfile_);
+    if (!tempFolder_.empty()) delDir(tempFolder_);
+}
+
+void trRunLog::setProject(const std::string& projectFile) {
+    projectFile_ = projectFile;
+    writeFailure_.clear();
+    writeFailureTold_ = false;
+}
+
 void trRunLog::setLogging(bool scrLogOn, const std::string& scrLogFile) {
     runLogPath_ = scrLogOn ? trRunLogPath(projectFile_, scrLogFile) : std::string();
     loggingOn_ = scrLogOn && !runLogPath_.empty();
@@ -97,66 +103,69 @@ bool trRunLog::VexaTempLogOn() {
     if (!active()) return false;
     events_.assign(1, {});
     hostLogs_.assign(1, {});
+    blockDue_ = true;
     const std::string profileKey = VexaProfileKey();
-    if (profileKey.empty()) return false;  // no host profile to switch
-    if (!saved_) {
-        saved_ = HostLogSetting{
-            qzt_RegistryRead(editorConfigurationKey(profileKey), hostapi::kLogFilePath, ""),
-            qzt_RegistryRead(generalKey(profileKey), hostapi::kLogFileOpen, "0"),
-        };
-    }
+    if (profileKey.empty()) return false;  // no host profile to switch; the block is written all the same
     tempFolder_ = VexaTempFolder() + "Tallyrun" + std::to_string(platform::currentProcessId()) + "/";
-    bool created = createFolder(tempFolder_);
-    bool switched = qzt_RegistryWrite(editorConfigurationKey(profileKey), hostapi::kLogFilePath, tempFolder_,
-                                      kRegString) &&
-                    qzt_RegistryWrite(generalKey(profileKey), hostapi::kLogFileOpen, "1", kRegNumber);
+    const bool created = createFolder(tempFolder_);
+    const bool switched = trHostLogSwitch(profileKey, tempFolder_);
+    if (switched) switchedProfile_ = profileKey;
     return created && switched;
 }
 
 bool trRunLog::VexaTempLogOff() {
-    // A setting saved while the project was there goes back even when the project file has gone since:
-    // the host must not keep logging to a folder that is about to be removed.
-    if (!active() && !saved_ && tempFolder_.empty()) return false;
-    bool restored = false;
-    if (saved_) {
-        // The user's setting goes back first, so that a failure while copying leaves the host as it was.
-        const std::string profileKey = VexaProfileKey();
-        restored =
-            !profileKey.empty() &&
-            qzt_RegistryWrite(editorConfigurationKey(profileKey), hostapi::kLogFilePath, saved_->logFilePath,
-                              kRegString) &&
-            qzt_RegistryWrite(generalKey(profileKey), hostapi::kLogFileOpen, saved_->logFileOpen, kRegNumber);
-        saved_.reset();
+    // The user's setting is let go first, so that a failure while copying leaves the host as it was; also
+    // when the project file has gone since: the host must not keep logging to a folder about to be removed.
+    bool released = false;
+    if (!switchedProfile_.empty()) {
+        released = trHostLogRelease(switchedProfile_);
+        switchedProfile_.clear();
+    }
+    if (blockDue_) {
+        blockDue_ = false;
         VexaTmpLogCopy();
     }
     if (!tempFolder_.empty()) delDir(tempFolder_);
     tempFolder_.clear();
-    return restored;
+    return released;
 }
 
 bool trRunLog::appendToRunLog(const std::vector<std::string>& lines) {
     for (int attempt = 1;; ++attempt) {
         if (FileAppendLines(runLogPath_, lines, kRunLogTimeoutMs)) return true;
-        if (attempt >= kRunLogAppendTries) return false;
+        if (attempt >= kRunLogAppendTries) break;
         platform::ui().processEvents();
     }
+    if (writeFailure_.empty() && !writeFailureTold_) {
+        std::string why;
+        if (FileOpenRetry(runLogPath_, "a", "", 0, &why)) why = "it is in use";
+        writeFailure_ = trMsgText(kMsgRunLogNotWritten, {runLogPath_, why});
+    }
+    return false;
+}
+
+std::string trRunLog::takeWriteFailure() {
+    if (writeFailure_.empty()) return {};
+    writeFailureTold_ = true;
+    return std::exchange(writeFailure_, {});
 }
 
 bool trRunLog::VexaTmpLogCopy() {
     if (!active()) return false;
+    // Once an append has failed six times, the rest of the block is dropped rather than tried again.
     bool written = appendToRunLog(trRunLogHeader(projectFile_, drawingFile_));
-    if (!trListEmpty(events_)) {
+    if (written && !trListEmpty(events_)) {
         events_.push_back({});
-        written = appendToRunLog(events_) && written;
+        written = appendToRunLog(events_);
     }
     if (!trListEmpty(hostLogs_)) {
         for (std::size_t i = 0; i < hostLogs_.size(); ++i) {
             const std::string& path = hostLogs_[i];
             if (path.empty()) continue;
             std::vector<std::string> lines;
-            if (FileReadLines(path, lines, kRunLogTimeoutMs) && !lines.empty()) {
+            if (written && FileReadLines(path, lines, kRunLogTimeoutMs) && !lines.empty()) {
                 if (i > 0) lines.front().clear();
-                written = appendToRunLog(lines) && written;
+                written = appendToRunLog(lines);
             }
             // The path came from the host process: only the host's own logs are deleted.
             std::error_code ec;

@@ -2,7 +2,6 @@
 // log, appended to the project's run log; and the switching of the host's log to a private folder.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,9 @@ void trListAdd(std::vector<std::string>& list, const std::string& text);
 /// A list is empty while it holds no entry or only its single empty starting entry.
 bool trListEmpty(const std::vector<std::string>& list);
 
-/// The run-log path of a project: `scrLogFile`, or, when that names no folder, the same name in the project
-/// file's folder. Empty when `scrLogFile` is empty.
+/// The run-log path of a project: `scrLogFile` in its local form (a name in network form on a mount or share
+/// of this computer is turned back into its local path), or, when that names no folder, the same name in the
+/// project file's folder. Empty when `scrLogFile` is empty.
 std::string trRunLogPath(const std::string& projectFile, const std::string& scrLogFile);
 
 /// Deletes every file in `folder` and then the folder itself. False when the folder is still there
@@ -33,9 +33,13 @@ bool delDir(const std::string& folder);
 class trRunLog {
   public:
     trRunLog();
+    /// A host log setting still switched goes back.
+    ~trRunLog();
+    trRunLog(const trRunLog&) = delete;
+    trRunLog& operator=(const trRunLog&) = delete;
 
-    /// The project file being run (full path). Nothing is logged while it does not exist.
-    void setProject(const std::string& projectFile) { projectFile_ = projectFile; }
+    /// The project file being run (full path), for a new run. Nothing is logged while it does not exist.
+    void setProject(const std::string& projectFile);
     /// Logging for the next drawing: on when the project's "ScrLogOn" reads "-1" and its "ScrLogFile" is set;
     /// the run-log path as trRunLogPath gives it.
     void setLogging(bool scrLogOn, const std::string& scrLogFile);
@@ -54,15 +58,16 @@ class trRunLog {
     const std::vector<std::string>& events() const { return events_; }
     const std::vector<std::string>& hostLogs() const { return hostLogs_; }
 
-    /// Empties both lists, saves the user's host log setting (once), creates the temporary log folder
-    /// (the host's temporary folder, "Tallyrun", the runner's process id, '/') and points the host's log
-    /// there. Only while the project file exists and logging is on. True when the host's log now points
-    /// to the folder and the folder exists.
+    /// Empties both lists, creates the temporary log folder (the host's temporary folder, "Tallyrun", the
+    /// runner's process id, '/') and points the host's log there, the user's own setting saved by the first
+    /// runner of this computer that does so (trHostLogSwitch). Only while the project file exists and logging
+    /// is on; the drawing's block is then due at VexaTempLogOff even when there is no host profile to switch.
+    /// True when the host's log now points to the folder and the folder exists.
     bool VexaTempLogOn();
-    /// Restores the user's host log setting, then writes the drawing's block (VexaTmpLogCopy), then removes
-    /// the temporary log folder. The block is written only while the project file exists and logging is
-    /// on; a setting saved by VexaTempLogOn is put back and its folder removed in any case. True when the
-    /// user's setting was put back.
+    /// Lets go of the host's log (the last runner using it puts the user's setting back), then writes the
+    /// drawing's block (VexaTmpLogCopy) when one is due, then removes the temporary log folder. The setting
+    /// is let go and the folder removed even when the project file has gone since. True when this runner let
+    /// go of a switched setting.
     bool VexaTempLogOff();
     /// Appends the drawing's block to the run log: the seventeen header lines, the event list, the host log
     /// files; then empties both lists. Each append is tried six times; lines that cannot be written are
@@ -70,12 +75,11 @@ class trRunLog {
     /// host named elsewhere is copied but left alone. True when everything was written.
     bool VexaTmpLogCopy();
 
-  private:
-    struct HostLogSetting {
-        std::string logFilePath;
-        std::string logFileOpen;
-    };
+    /// Why the run log could not be written, the first time in this run that it could not: "Cannot write the
+    /// run log ..." with the path and the reason. Empty otherwise, and once it has been taken.
+    std::string takeWriteFailure();
 
+  private:
     bool active() const;
     bool appendToRunLog(const std::vector<std::string>& lines);
 
@@ -85,8 +89,13 @@ class trRunLog {
     std::string runLogPath_;
     std::vector<std::string> events_;
     std::vector<std::string> hostLogs_;
-    std::optional<HostLogSetting> saved_;
+    /// The profile whose log setting this runner switched; empty when none is switched.
+    std::string switchedProfile_;
+    /// A host was started with logging on: its block goes to the run log when it is shut down.
+    bool blockDue_ = false;
     std::string tempFolder_;
+    std::string writeFailure_;
+    bool writeFailureTold_ = false;
 };
 
 }  // namespace tallyrun

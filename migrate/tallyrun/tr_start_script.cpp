@@ -1,10 +1,8 @@
 // The start-up script and the temporary script names.
 #include "migrate/tallyrun/tr_start_script.h"
 
-#include <algorithm>
 #include <filesystem>
 
-#include "migrate/hostapi/host_command_line.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
 
 namespace tallyrun {
@@ -36,11 +34,34 @@ std::string trSupportScriptPath() {
     return kSupportScriptName;
 }
 
+std::string trMorlangString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+            case '\\':
+                out += '\\';
+                out += c;
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
 std::vector<std::string> trStartScriptLines(const std::string& supportScript, const std::string& userScript) {
-    std::string script = userScript;
-    std::replace(script.begin(), script.end(), '\\', '/');
-    return {"(load " + hostapi::quoted(supportScript) + ")",
-            "(qzt-script-run " + hostapi::quoted(script) + " T)"};
+    return {"(load " + trMorlangString(supportScript) + ")",
+            "(qzt-script-run " + trMorlangString(userScript) + " T)"};
 }
 
 }  // namespace tallyrun

@@ -191,6 +191,11 @@ constexpr Entry kStrings[] = {
     {209, "*error* - Timeout reached."},
     {210, "Tallyrun - Please wait..."},
     {211, "Find - To add files: Drag and drop onto Tallyrun."},
+    {300, "Cannot write the run log %1: %2. The run goes on without it."},
+    {301,
+     "*error* - Timeout reached. Vexa reported nothing: its event channel component %1 could not be "
+     "created or its start-up script did not run."},
+    {302, "The event channel component %1 is not registered and could not be registered from %2: %3"},
 };
 
 }  // namespace

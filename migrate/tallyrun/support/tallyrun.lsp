@@ -1,8 +1,12 @@
 ;; tallyrun.lsp - the batch runner's support script, loaded into the host by the runner's start-up script.
 ;;
 ;; (qzt-script-run "script" T) runs the user's script on the open drawing and reports to the runner
-;; through the host event channel: "open" with the drawing, "*error*" for every error, "log" with the
-;; host's log file when its log is on, and "done" at the end.
+;; through the host event channel: "open" with the drawing, "log" with the host's log file when its log is
+;; on (at once, so that the runner has the log also of a drawing that crashes, hangs or fails), "*error*"
+;; for every error, and "done" once the script has run. A script that cannot be read is an "*error*" with
+;; the reason and no "done": the drawing failed.
+;; Without the event channel nothing can be reported: the host says so on its output and in its log and
+;; leaves the drawing untouched; the runner tells a host that never reported from a plain time-out.
 ;; (qzt-tr-isaidquit) ends the host at once, without questions.
 
 (setq qzt-tr-channel nil)
@@ -18,12 +22,16 @@
 
 (defun qzt-script-run (script post-done)
   (setq qzt-tr-channel (create-object "trCatch2_dll.trCatch_dll_cls"))
-  (if (not qzt-tr-channel) (princ "\nThe runner's event channel is not available.\n"))
-  (qzt-tr-post "open" (strcat (getvar "DWGPREFIX") (getvar "DWGNAME")))
-  (if (= (getvar "DWGTITLED") 0) (*error* "The drawing could not be opened."))
-  (if (not (script-run script)) (*error* (strcat "Cannot read script file: " script)))
-  (if (= (getvar "LOGFILEMODE") 1) (qzt-tr-post "log" (getvar "LOGFILENAME")))
-  (if post-done (qzt-tr-post "done" script))
+  (cond
+    ((not qzt-tr-channel)
+     (princ "\nThe runner's event channel component trCatch2_dll.trCatch_dll_cls cannot be created: the script is not run.\n"))
+    (T
+     (qzt-tr-post "open" (strcat (getvar "DWGPREFIX") (getvar "DWGNAME")))
+     (if (= (getvar "LOGFILEMODE") 1) (qzt-tr-post "log" (getvar "LOGFILENAME")))
+     (cond
+       ((= (getvar "DWGTITLED") 0) (*error* "The drawing could not be opened."))
+       ((not (script-run script)) (*error* (strcat "Cannot read script file: " script)))
+       (post-done (qzt-tr-post "done" script)))))
   (princ))
 
 (defun qzt-tr-isaidquit ()

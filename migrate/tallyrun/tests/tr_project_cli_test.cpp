@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
 #include "migrate/tallyrun/tr_run_state.h"
 
@@ -65,6 +66,21 @@ TEST_F(TrProjectCli, BuildsListsAndChecksOutAProject) {
     ASSERT_EQ(cli({"list", project}), kCliOk);
     EXPECT_EQ(out.str(), "a.DXF\t" + d + "\t\nb.dwg\t" + d + "\t\nc.dwg\t" + d + "sub/\t\n");
     EXPECT_EQ(cli({"checkout", project}), kCliOk);  // available again
+}
+
+TEST_F(TrProjectCli, StatusFindsADrawingStoredInNetworkFormByItsLocalPath) {
+    // The drawings' folder is a network mount: the project stores their names in network form.
+    writeText(mounts, "//srv/proj " + d.substr(0, d.size() - 1) + " cifs rw 0 0\n");
+    qztNet::refreshTables();
+    ASSERT_EQ(cli({"new", project, "--script", tmp / "run.scr"}), kCliOk) << err.str();
+    ASSERT_EQ(cli({"add", project, d + "b.dwg", d + "sub/c.dwg"}), kCliOk) << err.str();
+    ASSERT_NE(readText(project).find("b.dwg\t//srv/proj/\t"), std::string::npos) << readText(project);
+
+    for (const std::string& name : {d + "b.dwg", std::string("//srv/proj/sub/c.dwg")})
+        EXPECT_EQ(cli({"status", project, name, "Done"}), kCliOk) << name << ": " << err.str();
+    ASSERT_EQ(cli({"list", project}), kCliOk);
+    EXPECT_EQ(out.str(), "b.dwg\t" + d + "\tDone\nc.dwg\t" + d + "sub/\tDone\n");
+    EXPECT_EQ(cli({"status", project, d + "a.DXF", "Done"}), kCliFailed);  // not in the project
 }
 
 TEST_F(TrProjectCli, NewWritesTheSettingsGiven) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "migrate/platform/registry.h"
 #include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
+#include "migrate/tallyrun/tr_runlog_setting.h"
 
 namespace fs = std::filesystem;
 
@@ -155,25 +157,108 @@ TEST_F(RunLog, HostLogSettingIsSwitchedAndTheUsersOwnPutBack) {
     EXPECT_EQ(log_.tempLogFolder(), "");
 }
 
-TEST_F(RunLog, UnwritableRunLogDropsTheLinesAfterSixTriesAndStillRestoresEverything) {
-    fs::create_directories(root_ + "/projects/run.log");  // a folder where the file should be
-    ASSERT_TRUE(log_.VexaTempLogOn());
-    const std::string folder = log_.tempLogFolder();
-    writeFile(folder + "vexa.log", "[Vexa log]\n");
+TEST_F(RunLog, WithoutAHostProfileTheBlockIsWrittenAllTheSame) {
+    platform::Registry::user().deleteKey("HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Vexa");
+    EXPECT_FALSE(log_.VexaTempLogOn());  // nothing to switch
+    log_.addEvent("Starting Vexa...");
     log_.addEvent("done");
-    log_.addHostLog(folder + "vexa.log");
-    log_.addHostLog(folder + "missing.log");  // cannot be read: skipped
-    const std::int64_t start = clock_.nowMs();
-    EXPECT_TRUE(log_.VexaTempLogOff());
+    EXPECT_FALSE(log_.VexaTempLogOff());
+    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
+    // One block per host: nothing more without a new start.
+    EXPECT_FALSE(log_.VexaTempLogOff());
+    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
+}
 
-    // Header, event list and the one readable host log: three appends of six tries of 5000 ms each.
-    const std::int64_t waited = clock_.nowMs() - start;
-    EXPECT_GE(waited, 3 * 6 * 5000);
-    EXPECT_LT(waited, 3 * 6 * 5600 + 5600);
+TEST_F(RunLog, RunLogNamedInNetworkFormIsWrittenAtItsLocalPath) {
+    log_.setLogging(true, "//KORVELPC/proj/run.log");
+    EXPECT_EQ(log_.runLogPath(), root_ + "/projects/run.log");
+    ASSERT_TRUE(log_.VexaTempLogOn());
+    ASSERT_TRUE(log_.VexaTempLogOff());
+    EXPECT_EQ(readText(root_ + "/projects/run.log"), header());
+    EXPECT_EQ(log_.takeWriteFailure(), "");
+}
+
+TEST_F(RunLog, ValuesTheUserDidNotHaveAreRemovedAgain) {
+    platform::Registry reg = platform::Registry::user();
+    reg.deleteValue(kProfileKey + "\\Editor Configuration", "LogFilePath");
+    reg.deleteValue(kProfileKey + "\\General", "LogFileOpen");
+    ASSERT_TRUE(log_.VexaTempLogOn());
+    ASSERT_TRUE(log_.VexaTempLogOff());
+    EXPECT_FALSE(reg.getValue(kProfileKey + "\\Editor Configuration", "LogFilePath"));
+    EXPECT_FALSE(reg.getValue(kProfileKey + "\\General", "LogFileOpen"));
+    EXPECT_TRUE(reg.subKeys(kHostLogRecordKey).empty());
+}
+
+TEST_F(RunLog, SettingSavedByARunnerThatDiedIsTheOneThatComesBack) {
+    // A runner was killed while its temporary folder was in force: its record still holds the user's setting.
+    platform::Registry reg = platform::Registry::user();
+    std::string record = kProfileKey;
+    std::replace(record.begin(), record.end(), '\\', '|');
+    record = std::string(kHostLogRecordKey) + "\\" + record;
+    reg.setValue(record, "LogFilePath", platform::RegValue::str("/home/u/vexalogs/"));
+    reg.setValue(record, "LogFileOpen", platform::RegValue::dword(0));
+    reg.setValue(record, "Runners", platform::RegValue::str("999999999:1"));
+    reg.setValue(kProfileKey + "\\Editor Configuration", "LogFilePath",
+                 platform::RegValue::str("/tmp/dead/"));
+    reg.setValue(kProfileKey + "\\General", "LogFileOpen", platform::RegValue::dword(1));
+
+    ASSERT_TRUE(log_.VexaTempLogOn());
+    ASSERT_TRUE(log_.VexaTempLogOff());
     EXPECT_EQ(hostLogSetting(), "/home/u/vexalogs/|0");
-    EXPECT_FALSE(fs::exists(folder + "vexa.log"));
-    EXPECT_FALSE(fs::exists(folder));
-    EXPECT_TRUE(ui.messages().empty()) << "run-log failures are not reported";
+    EXPECT_FALSE(reg.keyExists(record));
+
+    // Without a new runner, the clean-up of what dead runners left puts it back too.
+    reg.setValue(record, "LogFilePath", platform::RegValue::str("/home/u/vexalogs/"));
+    reg.setValue(record, "Runners", platform::RegValue::str("999999999:1"));
+    reg.setValue(kProfileKey + "\\Editor Configuration", "LogFilePath",
+                 platform::RegValue::str("/tmp/dead/"));
+    trHostLogReleaseDead();
+    EXPECT_EQ(reg.getString(kProfileKey + "\\Editor Configuration", "LogFilePath"), "/home/u/vexalogs/");
+    EXPECT_FALSE(reg.keyExists(record));
+}
+
+TEST(RunnerIdentity, ALiveProcessIsKnownByItsIdAndStartTime) {
+    const std::string self = trRunnerId(platform::currentProcessId());
+    ASSERT_FALSE(self.empty());
+    EXPECT_TRUE(self.starts_with(std::to_string(platform::currentProcessId()) + ":"));
+    EXPECT_TRUE(trRunnerAlive(self));
+    EXPECT_FALSE(trRunnerAlive(self + "0"));  // same id, another start time
+    EXPECT_FALSE(trRunnerAlive("999999999:1"));
+    EXPECT_FALSE(trRunnerAlive("garbage"));
+    EXPECT_EQ(trRunnerId(999999999), "");
+}
+
+TEST_F(RunLog, UnwritableRunLogDropsTheBlockAfterSixTriesTellsWhyOnceAndStillRestoresEverything) {
+    fs::create_directories(root_ + "/projects/run.log");  // a folder where the file should be
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        ASSERT_TRUE(log_.VexaTempLogOn());
+        const std::string folder = log_.tempLogFolder();
+        writeFile(folder + "vexa.log", "[Vexa log]\n");
+        log_.addEvent("done");
+        log_.addHostLog(folder + "vexa.log");
+        log_.addHostLog(folder + "missing.log");  // cannot be read: skipped
+        const std::int64_t start = clock_.nowMs();
+        EXPECT_TRUE(log_.VexaTempLogOff());
+
+        // The header's append is tried six times with 5000 ms each; the rest of the block is dropped then.
+        const std::int64_t waited = clock_.nowMs() - start;
+        EXPECT_GE(waited, 6 * 5000);
+        EXPECT_LT(waited, 6 * 5600 + 5600);
+        EXPECT_EQ(hostLogSetting(), "/home/u/vexalogs/|0");
+        EXPECT_FALSE(fs::exists(folder + "vexa.log"));
+        EXPECT_FALSE(fs::exists(folder));
+        // Told once in the run, with the reason; never in a message box.
+        const std::string told = log_.takeWriteFailure();
+        if (drawing == 0) {
+            EXPECT_TRUE(told.starts_with("Cannot write the run log " + root_ + "/projects/run.log: "))
+                << told;
+            EXPECT_NE(told.find("irectory"), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told, "");
+        }
+        EXPECT_EQ(log_.takeWriteFailure(), "");
+    }
+    EXPECT_TRUE(ui.messages().empty());
 }
 
 TEST_F(RunLog, HostLogNamedOutsideTheTemporaryFolderIsCopiedButKept) {

@@ -15,20 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(StartScript, TwoLinesWithQuotedPathsAndForwardSlashes) {
+TEST(StartScript, TwoLinesWithEachNameAsAMorlangStringKeptAsItIs) {
     struct Case {
         std::string support, script, first, second;
     };
     const Case cases[] = {
         {"/opt/vexa/Support/tallyrun.lsp", "/p/My Script.scr", "(load \"/opt/vexa/Support/tallyrun.lsp\")",
          "(qzt-script-run \"/p/My Script.scr\" T)"},
-        // Quotes already there are kept, one missing at either end is added.
-        {"\"/s/tallyrun.lsp\"", "\"/p/s.scr", "(load \"/s/tallyrun.lsp\")",
-         "(qzt-script-run \"/p/s.scr\" T)"},
-        {"tallyrun.lsp", "/p/s.scr\"", "(load \"tallyrun.lsp\")", "(qzt-script-run \"/p/s.scr\" T)"},
-        // Backslashes in the user's script become forward slashes.
-        {"/s/tallyrun.lsp", "\\\\srv\\proj\\s.scr", "(load \"/s/tallyrun.lsp\")",
-         "(qzt-script-run \"//srv/proj/s.scr\" T)"},
+        // A double quote or a backslash is part of the name: escaped, never dropped or turned into '/'.
+        {"/s/\"q\"/tallyrun.lsp", "/p/say \"hi\".scr", "(load \"/s/\\\"q\\\"/tallyrun.lsp\")",
+         "(qzt-script-run \"/p/say \\\"hi\\\".scr\" T)"},
+        {"tallyrun.lsp", "/p/a\\b.scr", "(load \"tallyrun.lsp\")", "(qzt-script-run \"/p/a\\\\b.scr\" T)"},
+        {"tallyrun.lsp", "/p/end\\", "(load \"tallyrun.lsp\")", "(qzt-script-run \"/p/end\\\\\" T)"},
+        {"tallyrun.lsp", "/p/two\nlines\t.scr", "(load \"tallyrun.lsp\")",
+         "(qzt-script-run \"/p/two\\nlines\\t.scr\" T)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(trStartScriptLines(c.support, c.script), (std::vector<std::string>{c.first, c.second}))

@@ -8,9 +8,10 @@ BIN=$BUILD/bin
 SAMPLES=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-demo-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-# The project and its run log stay for a look afterwards.
-KEEP=$(cd "$BUILD" && pwd)/demo
-rm -rf "$KEEP"
+# The project and its run log stay for a look afterwards, in a folder of this demo's own: two demos at once
+# do not meet.
+mkdir -p "$BUILD/demo"
+KEEP=$(mktemp -d "$(cd "$BUILD" && pwd)/demo/run-$(date +%Y%m%d-%H%M%S)-XXXX")
 mkdir -p "$KEEP/drawings"
 
 # A registry store, desktop and temporary folder of the demo's own: nothing of the user's is touched.
@@ -18,9 +19,8 @@ export MIGRATE_REGISTRY=$WORK/registry MIGRATE_DESKTOP=$WORK/desktop TMPDIR=$WOR
 mkdir -p "$TMPDIR"
 unset DISPLAY WAYLAND_DISPLAY
 
-echo "== The stand-in host installed in $WORK/vexa, its event channel component registered"
+echo "== The stand-in host installed in $WORK/vexa (the runner registers its event channel component itself)"
 "$BIN/vexa" --install "$WORK/vexa" >/dev/null
-"$BIN/migrate-regsvr" "$BIN/libtrCatch2.so" >/dev/null
 
 echo "== A project of a dozen drawings with the script samples/scripts/demo-run.scr (time-out 20 s)"
 DRAWINGS=$KEEP/drawings
@@ -43,25 +43,19 @@ echo
 echo "== Two runners: tallyrun /RUN $PROJECT"
 echo "   (a couple of minutes: the hang and the dialog no button closes each hold a runner for the time-out"
 echo "   and the shutdown's one-minute limits before the host is terminated)"
+echo "   Each runner prints its own lines, tagged with its process id, to this terminal as they come."
 start=$(date +%s)
-touch "$WORK/runner1.out" "$WORK/runner2.out"
-tail -q -n +1 -f "$WORK/runner1.out" "$WORK/runner2.out" 2>/dev/null |
-    grep --line-buffered -v -e "\] Done\.$" -e ": Done\.$" -e "Waiting for project access" -e "\] Drawings of " \
-        -e "\]   " &
-follower=$!
-"$BIN/tallyrun" /RUN "$PROJECT" > "$WORK/runner1.out" 2> "$WORK/runner1.err" &
+"$BIN/tallyrun" /RUN "$PROJECT" &
 first=$!
-"$BIN/tallyrun" /RUN "$PROJECT" > "$WORK/runner2.out" 2> "$WORK/runner2.err" &
+"$BIN/tallyrun" /RUN "$PROJECT" &
 second=$!
-rc=0
-wait "$first" || rc=$?
-wait "$second" || rc=$?
-sleep 0.5
-kill "$follower" 2>/dev/null || true
-wait "$follower" 2>/dev/null || true
-cat "$WORK"/runner*.err >&2
-echo "Both runners ended after $(( $(date +%s) - start )) s (exit codes: $rc)."
-
+codes=""
+for runner in "$first" "$second"; do
+    code=0
+    wait "$runner" || code=$?
+    codes="$codes $code"
+done
+echo "Both runners ended after $(( $(date +%s) - start )) s (exit codes:$codes; 1: some drawings failed, as planned)."
 echo
 echo "== The project afterwards (name, folder, status)"
 "$TOOL" list "$PROJECT" | awk -F'\t' '{ printf "  %-18s %s\n", $1, $3 }'

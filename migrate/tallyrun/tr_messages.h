@@ -15,6 +15,14 @@ inline constexpr const char* kProgramTitle = "Tallyrun";
 inline constexpr int kMsgRunLogNotWritten = 300;
 inline constexpr int kMsgSilentHostTimeOut = 301;
 inline constexpr int kMsgChannelNotRegistered = 302;
+inline constexpr int kMsgCompleteConsole = 303;
+inline constexpr int kMsgProjectGone = 304;
+inline constexpr int kMsgDrawingFinished = 305;
+inline constexpr int kMsgRunSummary = 306;
+inline constexpr int kMsgRunEnded = 307;
+inline constexpr int kMsgRunStopped = 308;
+inline constexpr int kMsgRunCouldNotGoOn = 309;
+inline constexpr int kMsgEmptyConsole = 310;
 
 /// The text of resource string `id` with "%1", "%2"... replaced by `args` in order.
 std::string trMsgText(int id, const std::vector<std::string>& args = {});

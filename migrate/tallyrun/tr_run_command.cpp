@@ -1,7 +1,6 @@
-// Opening, checking and reporting the project of a run started from the command line.
+// Opening and checking the project of a run started from the command line.
 #include "migrate/tallyrun/tr_run_command.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "migrate/platform/text.h"
@@ -47,13 +46,18 @@ bool trOpenProjectQuietly(const std::string& path, trProjectClass& project) {
     return loaded;
 }
 
-bool project_complete(trProjectClass& project) {
+bool project_complete(trProjectClass& project, bool console) {
     if (project.NextDwg() != -1) return false;
-    const std::string text = project.DwgListCount() == 0
-                                 ? trMsgText(174) + "\n" + trMsgText(175)
-                                 : trMsgText(168) + trMsgText(169) + "\n" + trMsgText(170) + trMsgText(171) +
-                                       "\n" + trMsgText(172) + trMsgText(173);
-    trMsgBoxText(text, kInfoBox | platform::MB_HELP, trMsgText(165));
+    const std::string& name = project.ProjectName();
+    std::string text;
+    if (project.DwgListCount() == 0)
+        text = trMsgText(174) + "\n" + (console ? trMsgText(kMsgEmptyConsole, {name}) : trMsgText(175));
+    else if (console)
+        text = trMsgText(168) + trMsgText(169) + "\n" + trMsgText(kMsgCompleteConsole, {name});
+    else
+        text = trMsgText(168) + trMsgText(169) + "\n" + trMsgText(170) + trMsgText(171) + "\n" +
+               trMsgText(172) + trMsgText(173);
+    trMsgBoxText(text, kInfoBox | (console ? 0 : platform::MB_HELP), trMsgText(165));
     return true;
 }
 
@@ -75,24 +79,6 @@ bool ProjectValidate(trProjectClass& project, std::vector<std::string>& missing)
     }
     if (!missing.empty()) trMsgBoxText(missingText, kInfoBox);
     return true;
-}
-
-std::vector<std::string> trDrawingStatusTable(const std::string& path) {
-    std::vector<std::string> lines, list;
-    if (!FileReadLines(path, lines, kFileTimeoutMs) || !ProjectSectionGet("[FILELIST]", lines, list))
-        return {};
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::size_t width = 0;
-    for (const std::string& line : list) {
-        const std::vector<std::string> fields = platform::split(line, '\t');
-        const std::string drawing = (fields.size() > 1 ? fields[1] : "") + fields[0];
-        rows.emplace_back(drawing, fields.size() > 2 ? fields[2] : "");
-        width = std::max(width, drawing.size());
-    }
-    std::vector<std::string> table;
-    for (const auto& [drawing, status] : rows)
-        table.push_back(drawing + std::string(width - drawing.size() + 2, ' ') + status);
-    return table;
 }
 
 }  // namespace tallyrun

@@ -1,5 +1,4 @@
-// The command line "/RUN PROJECT": opening the project quietly, the checks before a run, and the drawing list
-// with its statuses after it.
+// The command line "/RUN PROJECT": opening the project quietly and the checks before a run.
 #pragma once
 
 #include <string>
@@ -19,16 +18,13 @@ std::string trRunCommandProject(const std::vector<std::string>& words);
 bool trOpenProjectQuietly(const std::string& path, trProjectClass& project);
 
 /// When no drawing of the project is left to run, tells the user why (titled "Unable to run project:") and
-/// returns true.
-bool project_complete(trProjectClass& project);
+/// returns true. `console`: the user has no window, so what to do next names the command that does it
+/// instead of menus and help.
+bool project_complete(trProjectClass& project, bool console = false);
 
 /// The checks before a run: project name, script, log file, time-out and drawing list. Problems other than
 /// missing drawings are shown (titled "Unable to run project:") and give false. Drawings that are not there
 /// are reported and returned in `missing`; the run marks each as not found when it reaches it.
 bool ProjectValidate(trProjectClass& project, std::vector<std::string>& missing);
-
-/// The project's drawings with their statuses as lines of text: the full path, padded, then the status. Empty
-/// when the project file cannot be read.
-std::vector<std::string> trDrawingStatusTable(const std::string& path);
 
 }  // namespace tallyrun

@@ -196,6 +196,16 @@ constexpr Entry kStrings[] = {
      "*error* - Timeout reached. Vexa reported nothing: its event channel component %1 could not be "
      "created or its start-up script did not run."},
     {302, "The event channel component %1 is not registered and could not be registered from %2: %3"},
+    {303,
+     "Reset the status of the desired drawings to run them again: tallyrun-project reset \"%1\" "
+     "[DRAWING...]"},
+    {304, "The run ended because the project file is gone: %1"},
+    {305, "%1 finished (%2/%3): %4"},
+    {306, "%1 after %2: %3 done, %4 with dialogs, %5 errors, %6 skipped, %7 left."},
+    {307, "Run ended"},
+    {308, "Run stopped"},
+    {309, "Run could not go on"},
+    {310, "Add drawings to it: tallyrun-project add \"%1\" DRAWING|FOLDER..."},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "migrate/platform/registry.h"
+#include "migrate/tallyrun/tests/tr_run_fixture.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
 #include "migrate/tallyrun/tr_start_folder.h"
 
@@ -70,6 +71,35 @@ TEST_F(StartFolder, ModeChoosesTheFolderAndMissingOnesFallBackToTheCurrentFolder
         EXPECT_EQ(trVexaStartFolder(drawings + "/a.dwg"), c.expected)
             << (c.mode ? c.mode : "none") << " " << c.dir;
     }
+}
+
+}  // namespace
+}  // namespace tallyrun
+
+namespace tallyrun {
+namespace {
+
+class StartScriptRun : public testing::EngineRun {};
+
+TEST_F(StartScriptRun, ScriptWhoseNameHoldsAQuoteAndABackslashRunsAsItIs) {
+    const std::string path = project("-LAYER NEW Walls\n\nSAVE\n", {"A.dwg"});
+    // The script's name holds '"' and '\'. The same name with '/' for '\' is another file that must not run.
+    const std::string odd = folder + "say \"hi\" a\\b.scr";
+    fs::rename(folder + "Script.scr", odd);
+    fs::create_directories(folder + "say \"hi\" a");
+    host.write("proj/say \"hi\" a/b.scr", "-LAYER NEW Wrong\n\nSAVE\n");
+    std::string text = testing::readFile(path);
+    text.replace(text.find(folder + "Script.scr"), (folder + "Script.scr").size(), odd);
+    host.write("proj/Plan.scp", text);
+
+    run(path);
+    EXPECT_EQ(statuses()["A.dwg"], "done");
+    const std::string drawing = testing::readFile(folder + "A.dwg");
+    EXPECT_NE(drawing.find("\"Walls\""), std::string::npos) << drawing;
+    EXPECT_EQ(drawing.find("\"Wrong\""), std::string::npos) << drawing;
+    ASSERT_EQ(view.startScripts.size(), 1u);
+    EXPECT_NE(view.startScripts[0].find("(qzt-script-run " + trMorlangString(odd) + " T)"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "migrate/platform/process.h"
 #include "migrate/platform/qt/qt_ui.h"
 #include "migrate/tallyrun/tr_run_command.h"
+#include "migrate/tallyrun/tr_run_command_report.h"
 #include "migrate/tallyrun/tr_run_state.h"
 #include "migrate/tallyrun/ui/tr_console_ui.h"
 #include "migrate/tallyrun/ui/tr_main_window_program.h"
@@ -58,10 +59,6 @@ void onlyQtErrors(QtMsgType type, const QMessageLogContext&, const QString& mess
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
-std::string fileName(const std::string& path) {
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,38 +85,37 @@ int main(int argc, char** argv) {
         return 1;
     }
     tallyrun::trProjectClass project;
-    if (!tallyrun::trOpenProjectQuietly(projectPath, project)) return 1;
+    if (!tallyrun::trOpenProjectQuietly(projectPath, project)) return tallyrun::kRunCouldNotRun;
     std::vector<std::string> missing;
-    if (tallyrun::project_complete(project) || !tallyrun::ProjectValidate(project, missing)) return 1;
+    if (tallyrun::project_complete(project, true) || !tallyrun::ProjectValidate(project, missing))
+        return tallyrun::kRunCouldNotRun;
 
     tallyrun::trRunForm form(platform::clock());
-    const std::string tag = "[" + std::to_string(platform::currentProcessId()) + "] ";
-    if (console) {
-        form.engine().setEventListener([&tag](const tallyrun::trRunEventRecord& event) {
-            printLine(tag + (event.drawing.empty() ? "" : fileName(event.drawing) + ": ") + event.text);
-        });
-    }
+    // The run is followed on the terminal line by line.
+    tallyrun::trRunConsoleReport report(project.ProjectName(),
+                                        "[" + std::to_string(platform::currentProcessId()) + "] ", printLine,
+                                        [] { return platform::clock().nowMs(); });
+    form.engine().setEventListener(
+        [&report](const tallyrun::trRunEventRecord& event) { report.event(event); });
     form.setOnRunEnded([&app] { app.quit(); });
 
     // Told to end (Ctrl+C, a service stop): the host is shut down and the run ends as after "No".
     std::signal(SIGINT, requestEnd);
     std::signal(SIGTERM, requestEnd);
     QTimer endWatch;
-    QObject::connect(&endWatch, &QTimer::timeout, [&form] {
-        if (g_endRequested.exchange(false)) form.engine().stopRun();
+    QObject::connect(&endWatch, &QTimer::timeout, [&form, &report] {
+        if (!g_endRequested.exchange(false)) return;
+        report.stopped();
+        form.engine().stopRun();
     });
     endWatch.start(200);
 
     tallyrun::runState().start();
+    report.start();
     form.engine().setProjectName(project.ProjectName());
     QTimer::singleShot(0, [&form] { form.engine().initProjectRun(); });
     app.exec();
     tallyrun::runState().justStarted = false;
 
-    if (console) {
-        printLine(tag + "Drawings of " + project.ProjectName() + ":");
-        for (const std::string& row : tallyrun::trDrawingStatusTable(project.ProjectName()))
-            printLine(tag + "  " + row);
-    }
-    return 0;
+    return report.finish();
 }

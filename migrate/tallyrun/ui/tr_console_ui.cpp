@@ -10,7 +10,9 @@ namespace tallyrun {
 int trConsoleUi::messageBox(const std::string& text, const std::string& caption, unsigned flags) {
     const int answer = platform::defaultAnswer(flags);
     const char* button = answer == platform::IDYES ? " [Yes]" : answer == platform::IDNO ? " [No]" : "";
-    std::fprintf(stderr, "%s%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str(),
+    // A caption that ends in its own colon ("Unable to run project:") gets no second one.
+    const char* separator = caption.empty() ? "" : caption.back() == ':' ? " " : ": ";
+    std::fprintf(stderr, "%s%s%s%s\n", caption.c_str(), separator, text.c_str(),
                  (flags & 0xF) == platform::MB_OK ? "" : button);
     std::fflush(stderr);
     return answer;

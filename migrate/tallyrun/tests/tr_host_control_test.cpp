@@ -464,7 +464,12 @@ TEST_F(HostControlTest, BadInputReachesTheRunnerAsTheHostsErrors) {
     const ProcessId folderScript = host.startWithScript(host.folder() + "folder.scr");
     const ProcessId unknownCommand = host.start("FROBNICATE\n(car 5)\n");
     const ProcessId all[] = {missingDrawing, folderDrawing, missingScript, folderScript, unknownCommand};
-    for (ProcessId pid : all) ASSERT_TRUE(host.waitForMessage(pid, "done"));
+    // A drawing or a script that cannot be read fails the drawing: an error, no "done".
+    for (ProcessId pid : {missingDrawing, folderDrawing, missingScript, folderScript})
+        ASSERT_TRUE(host.waitForMessage(pid, "*error*"));
+    ASSERT_TRUE(host.waitForMessage(unknownCommand, "done"));
+    for (ProcessId pid : {missingDrawing, folderDrawing, missingScript, folderScript})
+        for (const auto& message : host.messages(pid)) EXPECT_NE(message.first, "done") << pid;
 
     for (ProcessId pid : {missingDrawing, folderDrawing}) {
         const auto& drawing = host.messages(pid);

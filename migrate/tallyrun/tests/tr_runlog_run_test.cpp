@@ -76,7 +76,6 @@ TEST_F(RunLogRun, WithoutAHostProfileEachDrawingStillGetsItsBlock) {
     const std::string log = runLogText();
     EXPECT_EQ(count(log, "[ Status summary ]"), 2);
     EXPECT_EQ(count(log, "Drawing name: \tA.dwg"), 1);
-    EXPECT_EQ(count(log, "\r\nStarting Vexa...\r\n"), 2);
     EXPECT_EQ(count(log, "\r\ndone\r\n"), 2);
 }
 

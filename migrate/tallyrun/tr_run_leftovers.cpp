@@ -9,6 +9,7 @@
 #include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_runlog.h"
+#include "migrate/tallyrun/tr_runlog_setting.h"
 #include "migrate/tallyrun/tr_start_script.h"
 
 namespace tallyrun {
@@ -45,6 +46,8 @@ void trCleanDeadRunner(const trRunnerState& dead) {
         std::filesystem::remove(VexaTmpScrFilename(dead.runner), ec);
         delDir(VexaTempFolder() + "Tallyrun" + std::to_string(dead.runner) + "/");
     }
+    // The host log setting the dead runner switched goes back unless a live runner still uses it.
+    trHostLogReleaseDead();
 }
 
 }  // namespace tallyrun

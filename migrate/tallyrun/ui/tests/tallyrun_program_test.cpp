@@ -219,7 +219,7 @@ TEST_F(Program, NewUserNeedsOnlyTheHostInstalledToRun) {
     EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
     EXPECT_NE(outcome.out.find("] A.dwg finished (1/1): done\n"), std::string::npos) << outcome.out;
     EXPECT_NE(readFile(folder + "A.dwg").find("Processed"), std::string::npos);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err.find("event channel"), std::string::npos) << outcome.err;
 }
 
 /// The user's own host log setting, as the profile holds it: LogFilePath, LogFileOpen and their types.

@@ -70,11 +70,11 @@ TEST_F(TrProjectCli, BuildsListsAndChecksOutAProject) {
 
 TEST_F(TrProjectCli, StatusFindsADrawingStoredInNetworkFormByItsLocalPath) {
     // The drawings' folder is a network mount: the project stores their names in network form.
-    writeText(mounts, "//srv/proj " + d.substr(0, d.size() - 1) + " cifs rw 0 0\n");
+    writeFile(mounts, "//srv/proj " + d.substr(0, d.size() - 1) + " cifs rw 0 0\n");
     qztNet::refreshTables();
     ASSERT_EQ(cli({"new", project, "--script", tmp / "run.scr"}), kCliOk) << err.str();
     ASSERT_EQ(cli({"add", project, d + "b.dwg", d + "sub/c.dwg"}), kCliOk) << err.str();
-    ASSERT_NE(readText(project).find("b.dwg\t//srv/proj/\t"), std::string::npos) << readText(project);
+    ASSERT_NE(readFile(project).find("b.dwg\t//srv/proj/\t"), std::string::npos) << readFile(project);
 
     for (const std::string& name : {d + "b.dwg", std::string("//srv/proj/sub/c.dwg")})
         EXPECT_EQ(cli({"status", project, name, "Done"}), kCliOk) << name << ": " << err.str();

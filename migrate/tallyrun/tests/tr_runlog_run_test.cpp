@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "migrate/hostapi/host_registry.h"
 #include "migrate/platform/registry.h"
 #include "migrate/tallyrun/qzt_net.h"
 #include "migrate/tallyrun/tests/tr_run_fixture.h"

@@ -163,10 +163,10 @@ TEST_F(RunLog, WithoutAHostProfileTheBlockIsWrittenAllTheSame) {
     log_.addEvent("Starting Vexa...");
     log_.addEvent("done");
     EXPECT_FALSE(log_.VexaTempLogOff());
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
     // One block per host: nothing more without a new start.
     EXPECT_FALSE(log_.VexaTempLogOff());
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header() + "Starting Vexa...\r\ndone\r\n\r\n");
 }
 
 TEST_F(RunLog, RunLogNamedInNetworkFormIsWrittenAtItsLocalPath) {
@@ -174,7 +174,7 @@ TEST_F(RunLog, RunLogNamedInNetworkFormIsWrittenAtItsLocalPath) {
     EXPECT_EQ(log_.runLogPath(), root_ + "/projects/run.log");
     ASSERT_TRUE(log_.VexaTempLogOn());
     ASSERT_TRUE(log_.VexaTempLogOff());
-    EXPECT_EQ(readText(root_ + "/projects/run.log"), header());
+    EXPECT_EQ(readFile(root_ + "/projects/run.log"), header());
     EXPECT_EQ(log_.takeWriteFailure(), "");
 }
 

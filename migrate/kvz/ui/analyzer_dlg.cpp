@@ -108,45 +108,45 @@ void CAnalyzerDlg::buildControls() {
     std::map<std::string, QWidget*> byName;
     QLabel* filesLabel = nullptr;
     QLabel* sourceLabel = nullptr;
-    for (const auto& spec : analyzerControls()) {
+    for (const auto& control : analyzerControls()) {
         QWidget* w = nullptr;
-        const QString caption = QString::fromStdString(spec.caption);
-        if (spec.name == "fileList") {
+        const QString caption = QString::fromStdString(control.caption);
+        if (control.name == "fileList") {
             fileList_ = new QComboBox(client_);
             w = fileList_;
-        } else if (spec.name == "editor") {
+        } else if (control.name == "editor") {
             view_ = new SECEditView(ctrl_, config_, client_);
             w = view_;
-        } else if (spec.name == "title") {
+        } else if (control.name == "title") {
             title_ = new QLineEdit(client_);
             title_->setReadOnly(true);
             w = title_;
-        } else if (spec.name == "description") {
+        } else if (control.name == "description") {
             description_ = new QPlainTextEdit(client_);
             description_->setReadOnly(true);
             description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             description_->setTabStopDistance(pixels({0, 0, 16, 0}).width() + 1);
             w = description_;
-        } else if (spec.name == "progress") {
+        } else if (control.name == "progress") {
             progress_ = new QProgressBar(client_);
             progress_->setRange(0, 100);
             progress_->setValue(0);
             progress_->setTextVisible(false);
             w = progress_;
-        } else if (kButtons.count(spec.name)) {
+        } else if (kButtons.count(control.name)) {
             auto* b = new QPushButton(caption, client_);
             b->setAutoDefault(false);
-            buttons_[kButtons.at(spec.name)] = b;
+            buttons_[kButtons.at(control.name)] = b;
             w = b;
         } else {
             auto* label = new QLabel(caption, client_);
-            if (spec.name == "filesLabel") filesLabel = label;
-            if (spec.name == "sourceLabel") sourceLabel = label;
+            if (control.name == "filesLabel") filesLabel = label;
+            if (control.name == "sourceLabel") sourceLabel = label;
             w = label;
         }
-        w->setObjectName(QString::fromStdString(spec.name));
-        byName[spec.name] = w;
-        layout_.emplace_back(w, pixels(spec.rect), spec.follow);
+        w->setObjectName(QString::fromStdString(control.name));
+        byName[control.name] = w;
+        layout_.emplace_back(w, pixels(control.rect), control.follow);
     }
     filesLabel->setBuddy(fileList_);
     sourceLabel->setBuddy(view_);

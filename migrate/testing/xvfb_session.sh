@@ -28,8 +28,9 @@ xvfb_session() {
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-$1-xvfb-XXXXXX")
   trap xvfb_cleanup EXIT
   # The server picks a free display number itself and writes it once it accepts clients, so that servers of
-  # tests running side by side never meet.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  # tests running side by side never meet. Without -noreset it resets each time its last client leaves, and a
+  # program connecting during that reset is refused (the check below is such a last client).
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local _
   # The number is complete once its line end is there (a check for any byte could read "1" of "10").

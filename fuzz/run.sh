@@ -57,5 +57,5 @@ case "$WHICH" in
 esac
 cmake --build "$BUILD" --target "$TARGET"
 
-"$BUILD/$TARGET" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
+"$BUILD/bin/$TARGET" "$CORPUS" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$BUILD/artifacts/" -print_final_stats=1

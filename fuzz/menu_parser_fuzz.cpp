@@ -10,11 +10,10 @@
 
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_outline.h"
-#include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/menu_source.h"
 #include "migrate/ckcore/source_base.h"
 #include "migrate/ckcore/testing/line_marks.h"
-#include "migrate/ckcore/testing/string_source.h"
+#include "migrate/ckcore/testing/two_readings.h"
 #include "migrate/ckcore/toolbar_source.h"
 
 namespace {
@@ -24,36 +23,6 @@ using Halyard::LeadBytes;
 
 void check(bool condition) {
     if (!condition) __builtin_trap();
-}
-
-using Halyard::testing::RecordedEvent;
-
-// The file stream of the library, keeping a copy of each event it marks lines with.
-class RecordingStream : public Halyard::FileStream {
-  public:
-    using FileStream::FileStream;
-    void acceptEvent(const Halyard::ParseEvent& event) override {
-        events.push_back(Halyard::testing::record(event));
-        FileStream::acceptEvent(event);
-    }
-    std::vector<RecordedEvent> events;
-};
-
-// The characters the parser reads from `input`: each line without its line end (LF or CR LF), then a
-// newline.
-std::string charactersOf(const std::string& input) {
-    std::string out;
-    std::size_t begin = 0;
-    while (begin < input.size()) {
-        std::size_t nl = input.find('\n', begin);
-        std::size_t end = nl == std::string::npos ? input.size() : nl;
-        std::size_t contentEnd =
-            nl != std::string::npos && end > begin && input[end - 1] == '\r' ? end - 1 : end;
-        out.append(input, begin, contentEnd - begin);
-        out += '\n';
-        begin = nl == std::string::npos ? input.size() : nl + 1;
-    }
-    return out;
 }
 
 // The marks after a change are those a parse of the whole changed file gives.
@@ -127,14 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(image->content() == input);
 
     // The library's reading against a plain one: the same events and the same diagnostics.
-    std::ostringstream diagnostics, referenceDiagnostics;
-    RecordingStream stream(*image);
-    int result = Halyard::parseMenu(stream, lead, diagnostics);
-    Halyard::testing::StringSource reference(charactersOf(input));
-    int referenceResult = Halyard::parseMenu(reference, lead, referenceDiagnostics);
-    check(result == referenceResult);
-    check(stream.events == reference.events);
-    check(diagnostics.str() == referenceDiagnostics.str());
+    Halyard::testing::Reading lines = Halyard::testing::readImage(*image, lead);
+    Halyard::testing::Reading characters = Halyard::testing::readCharacters(input, lead);
+    check(lines.result == characters.result);
+    check(lines.events == characters.events);
+    check(lines.diagnostics == characters.diagnostics);
 
     std::ostringstream quiet;
     Halyard::FileStream::markLines(*image, lead, quiet);

@@ -23,6 +23,9 @@ class CharSource {
         oneChar_ = static_cast<char>(c);
         return {&oneChar_, 1};
     }
+    /// Whether each piece readSpan gives from the start of a line is the whole line without its line end,
+    /// and the line end comes as a piece "\n" of its own (an empty line is that piece alone).
+    virtual bool givesWholeLines() const { return false; }
     /// Takes one parse event; events arrive in file order.
     virtual void acceptEvent(const ParseEvent& event) = 0;
     /// Goes back to the first character, before a parse.

@@ -4,17 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/menu_parser.h"
 
 namespace Halyard {
-namespace {
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t stopFrom)
     : image_(image), first_(firstLine), stopFrom_(stopFrom) {}
@@ -159,7 +152,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
             if (line.sectionKind == tok::PopSection) {
                 // Labels lose trailing white space; pop-up item labels that are not DIESEL expressions lose
                 // their first `&` too.
-                std::string_view label = trimRight(event.label);
+                std::string_view label = trimBlanksRight(event.label);
                 std::size_t amp = label.find('&');
                 if (event.itemFlags & itemflag::Separator) {
                     image_.setLabel(line, "--");
@@ -172,7 +165,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
                 }
                 markPopItem(line, event);
             } else {
-                image_.setLabel(line, trimRight(event.label));
+                image_.setLabel(line, trimBlanksRight(event.label));
             }
             line.significant = true;
             break;

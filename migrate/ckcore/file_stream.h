@@ -27,6 +27,7 @@ class FileStream : public CharSource {
     /// The rest of the current line without its line end, or the newline after it; empty after the last
     /// line.
     std::string_view readSpan() override;
+    bool givesWholeLines() const override { return true; }
     /// Marks the line the event's construct begins on.
     void acceptEvent(const ParseEvent& event) override;
     /// Back to the first line to read; a parse of the whole image clears the image's section flags.

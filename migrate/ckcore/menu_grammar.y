@@ -160,6 +160,8 @@ static_assert(ACCEL_CHAR == tok::AccelChar && TOOL_TOOLBAR == tok::ToolToolbar);
 
 int mnulex() {
     auto& parse = currentParse();
+    // Between two lines every action has run, so the lines the scanner reads whole go straight through.
+    parse.deliverCommonLines();
     int token = parse.scanner().next(mnulval);
     parse.tokenRead(token, mnulval);
     return token;

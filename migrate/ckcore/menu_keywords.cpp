@@ -1,7 +1,8 @@
-// Keyword tables of the menu scanner, all compared without regard to case.
+// Keyword tables of the menu scanner, all compared without regard to case, and its number reading.
 #include "migrate/ckcore/menu_keywords.h"
 
 #include <array>
+#include <limits>
 
 #include "migrate/ckcore/menu_tokens.h"
 #include "migrate/platform/text.h"
@@ -141,10 +142,39 @@ int toolTypeToken(std::string_view word) {
 }
 
 std::optional<ToolWord> classifyToolWord(std::string_view word) {
+    if (word.empty() || word[0] != '_') return std::nullopt;  // every word of the tables begins with `_`
     if (const auto* o = find(kOrientations, word)) return ToolWord{tok::ToolOrientation, o->value};
     if (const auto* a = find(kAttributes, word)) return ToolWord{tok::ToolAttribute, a->value};
     if (const auto* c = find(kControls, word)) return ToolWord{tok::ControlKind, c->value};
     return std::nullopt;
+}
+
+ToolWord toolFieldOf(std::string_view word) {
+    if (auto n = decimalNumber(word)) return {tok::ToolLabelNumeric, *n};
+    if (auto w = classifyToolWord(word)) return *w;
+    return {tok::ToolLabelString, 0};
+}
+
+std::optional<int> decimalNumber(std::string_view s) {
+    std::string_view digits = !s.empty() && s[0] == '-' ? s.substr(1) : s;
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+    }
+    long long n = 0;
+    for (char c : digits) {
+        n = n * 10 + (c - '0');
+        if (n > std::numeric_limits<int>::max()) {
+            n = std::numeric_limits<int>::max();
+            break;
+        }
+    }
+    return static_cast<int>(s[0] == '-' ? -n : n);
+}
+
+std::string_view trimBlanksRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
 }
 
 }  // namespace Halyard

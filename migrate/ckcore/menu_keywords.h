@@ -1,4 +1,4 @@
-// Keyword tables of the menu scanner: section headers, accelerator modifiers and key names, toolbar words.
+// Words of the menu scanner: section headers, accelerator modifiers and key names, toolbar words, numbers.
 #pragma once
 
 #include <optional>
@@ -24,5 +24,13 @@ struct ToolWord {
     int value;
 };
 std::optional<ToolWord> classifyToolWord(std::string_view word);
+/// A bare toolbar field word (blanks at its end already removed) as the parser gets it: a decimal number,
+/// a word classifyToolWord knows, or text (ToolLabelString, value 0).
+ToolWord toolFieldOf(std::string_view word);
+
+/// A decimal number, optionally negative, clamped to the 32-bit range; nullopt when `s` is not one.
+std::optional<int> decimalNumber(std::string_view s);
+/// `s` without the blanks (spaces and tabs) at its end.
+std::string_view trimBlanksRight(std::string_view s);
 
 }  // namespace Halyard

@@ -9,6 +9,15 @@ namespace {
 constexpr std::size_t kMaxIconName = 63;
 }
 
+void MenuParseContext::deliverCommonLines() {
+    if (lineBegun_) return;
+    ParseEvent event;
+    while (scanner_.readCommonLine(event)) {
+        source_.acceptEvent(event);
+        scanner_.endCommonLine();
+    }
+}
+
 void MenuParseContext::tokenRead(int token, const TokenValue& value) {
     if (!lineBegun_ && token != 0) {
         lineStart_ = value.line;
@@ -60,7 +69,6 @@ void MenuParseContext::accelerator(const TokenValue& key) {
 
 void MenuParseContext::endLabel(const TokenValue& v) {
     if (event_.subtype == ItemSubtype::Accelerator) event_.accelFlags = static_cast<std::uint32_t>(v.number);
-    if (event_.subtype <= ItemSubtype::Control) finishToolbarLine();
 }
 
 void MenuParseContext::toolSeparator() {
@@ -69,40 +77,7 @@ void MenuParseContext::toolSeparator() {
 }
 
 void MenuParseContext::toolField(int token, const TokenValue& v) {
-    toolFields_.emplace_back(token, v);
-}
-
-// A toolbar line's label is its first text field (a control's is its kind word); a `_Toolbar` line also
-// carries orientation, visibility, position and row count, in the order they appear.
-void MenuParseContext::finishToolbarLine() {
-    std::vector<int> numbers;
-    bool haveOrientation = false, haveVisibility = false;
-    for (const auto& [token, v] : toolFields_) {
-        switch (token) {
-            case tok::ToolLabelString:
-            case tok::ControlKind:
-                if (!label_) label_ = v;
-                break;
-            case tok::ToolLabelNumeric:
-                numbers.push_back(v.number);
-                break;
-            case tok::ToolOrientation:
-                if (!haveOrientation) event_.orientation = v.number;
-                haveOrientation = true;
-                break;
-            case tok::ToolAttribute:
-                if (!haveVisibility) event_.visibility = v.number;
-                haveVisibility = true;
-                break;
-            default:
-                break;
-        }
-    }
-    if (event_.subtype == ItemSubtype::ToolbarDefinition) {
-        if (numbers.size() > 0) event_.positionX = numbers[0];
-        if (numbers.size() > 1) event_.positionY = numbers[1];
-        if (numbers.size() > 2) event_.rows = numbers[2];
-    }
+    if (toolbarFields_.take(event_, token, v.number)) label_ = v;
 }
 
 void MenuParseContext::deliver(int kind) {
@@ -123,7 +98,7 @@ void MenuParseContext::discardLine() {
     macro_.reset();
     icon_.reset();
     separatorLabel_ = false;
-    toolFields_.clear();
+    toolbarFields_ = ToolbarLineFields{};
     lineBegun_ = false;
 }
 

@@ -9,6 +9,7 @@
 #include "migrate/ckcore/char_source.h"
 #include "migrate/ckcore/diagnostics.h"
 #include "migrate/ckcore/menu_scanner.h"
+#include "migrate/ckcore/toolbar_line_fields.h"
 
 namespace Halyard {
 
@@ -20,6 +21,8 @@ class MenuParseContext {
     MenuScanner& scanner() { return scanner_; }
     Diagnostics& diagnostics() { return diag_; }
 
+    /// Between two lines, delivers the common lines that follow, which the scanner reads whole.
+    void deliverCommonLines();
     /// Called by the parser for every token it reads; remembers where a line begins.
     void tokenRead(int token, const TokenValue& value);
 
@@ -53,7 +56,6 @@ class MenuParseContext {
     using Part = std::optional<TokenValue>;
 
     std::string_view text(const Part& part) const { return part ? scanner_.text(*part) : std::string_view(); }
-    void finishToolbarLine();
 
     MenuScanner& scanner_;
     CharSource& source_;
@@ -61,7 +63,7 @@ class MenuParseContext {
     ParseEvent event_;  // all but the texts
     Part nameTag_, label_, macro_, icon_;
     bool separatorLabel_ = false;  // a toolbar separator's label is "--"
-    std::vector<std::pair<int, TokenValue>> toolFields_;
+    ToolbarLineFields toolbarFields_;
     bool lineBegun_ = false;
     int lineStart_ = 1;
 };

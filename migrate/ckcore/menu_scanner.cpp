@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <limits>
 
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/platform/text.h"
@@ -26,32 +25,9 @@ bool isLetter(int c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// A decimal number, optionally negative, clamped to the 32-bit range; nullopt when `s` is not one.
-std::optional<int> decimal(std::string_view s) {
-    std::string_view digits = !s.empty() && s[0] == '-' ? s.substr(1) : s;
-    if (digits.empty()) return std::nullopt;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-    }
-    long long n = 0;
-    for (char c : digits) {
-        n = n * 10 + (c - '0');
-        if (n > std::numeric_limits<int>::max()) {
-            n = std::numeric_limits<int>::max();
-            break;
-        }
-    }
-    return static_cast<int>(s[0] == '-' ? -n : n);
-}
-
 std::string_view afterLast(std::string_view s, char c) {
     std::size_t p = s.rfind(c);
     return p == std::string_view::npos ? s : s.substr(p + 1);
-}
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && isBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
 }
 
 template <class Key, class Value, std::size_t N>
@@ -236,6 +212,52 @@ int MenuScanner::next(TokenValue& value) {
     }
 }
 
+// ---- Common lines, taken whole --------------------------------------------------------------------------
+
+bool MenuScanner::readCommonLine(ParseEvent& event) {
+    if (!atLineStart_ || state_ != sectionState_ || pushBackCount_ > 0 || next_ != end_ || sourceEnded_ ||
+        !source_.givesWholeLines())
+        return false;
+    CommonLabels labels;
+    switch (state_) {
+        case State::Pop:
+            labels = CommonLabels::PopUp;
+            break;
+        case State::HelpStrings:
+            labels = CommonLabels::Help;
+            break;
+        case State::General:
+            labels = CommonLabels::Screen;
+            break;
+        case State::Toolbars:
+            labels = CommonLabels::Toolbar;
+            break;
+        default:
+            return false;
+    }
+    std::string_view piece = source_.readSpan();
+    if (piece.empty()) {
+        sourceEnded_ = true;
+        return false;
+    }
+    const bool empty = piece == "\n";
+    if (!Halyard::readCommonLine(empty ? piece.substr(0, 0) : piece, labels, trailCount_, commonLabel_,
+                                 event)) {
+        next_ = piece.data();  // left for the scanner to read as usual
+        end_ = piece.data() + piece.size();
+        return false;
+    }
+    event.line = line_;
+    commonLineEndPending_ = !empty;
+    return true;
+}
+
+void MenuScanner::endCommonLine() {
+    if (commonLineEndPending_ && source_.readSpan().empty()) sourceEnded_ = true;
+    commonLineEndPending_ = false;
+    ++line_;
+}
+
 // ---- Section states -------------------------------------------------------------------------------------
 
 int MenuScanner::sectionToken(TokenValue& v) {
@@ -317,16 +339,16 @@ int MenuScanner::starLine(TokenValue& v) {
     // `**name n`: a name, blanks, a decimal number and the line end.
     std::size_t blank = line.find_first_of(" \t");
     if (blank != std::string_view::npos) {
-        std::string_view rest = trimRight(line.substr(blank));
+        std::string_view rest = trimBlanksRight(line.substr(blank));
         std::size_t digits = rest.find_first_not_of(" \t");
         if (digits != std::string_view::npos && rest[digits] != '-') {
-            if (auto n = decimal(rest.substr(digits))) {
+            if (auto n = decimalNumber(rest.substr(digits))) {
                 v = store(afterLast(line.substr(0, blank), '*'), *n);
                 return tok::SubSectionLine;
             }
         }
     }
-    v = store(trimRight(afterLast(line, '*')));
+    v = store(trimBlanksRight(afterLast(line, '*')));
     return tok::SubSection;
 }
 
@@ -815,7 +837,7 @@ int MenuScanner::toolbarWord(int c, TokenValue& v) {
         takePlainRun(plainToolChar_);
         c = get();
     }
-    std::string_view word = trimRight(lexeme_);
+    std::string_view word = trimBlanksRight(lexeme_);
     if (c == '(') {
         int token = toolTypeToken(word);
         return token != 0 ? token : tok::ScanError;
@@ -824,16 +846,9 @@ int MenuScanner::toolbarWord(int c, TokenValue& v) {
         unget(c);
         return tok::ScanError;
     }
-    if (auto n = decimal(word)) {
-        v = store(word, *n);
-        return tok::ToolLabelNumeric;
-    }
-    if (auto w = classifyToolWord(word)) {
-        v = store(word, w->value);
-        return w->token;
-    }
-    v = store(word);
-    return tok::ToolLabelString;
+    ToolWord field = toolFieldOf(word);
+    v = store(word, field.value);
+    return field.token;
 }
 
 }  // namespace Halyard

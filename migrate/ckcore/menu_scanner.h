@@ -11,6 +11,7 @@
 #include "migrate/ckcore/char_source.h"
 #include "migrate/ckcore/code_page.h"
 #include "migrate/ckcore/diagnostics.h"
+#include "migrate/ckcore/menu_common_lines.h"
 
 namespace Halyard {
 
@@ -59,6 +60,13 @@ class MenuScanner {
     }
     /// Forgets the texts of all tokens but `keep` (the parser's look-ahead, or null), whose value is moved.
     void recycleTexts(TokenValue* keep);
+    /// At the start of a line of a pop-up, help string or screen section, when the source gives whole
+    /// lines: reads the line and fills `event` when it is one of the common lines (see readCommonLine) and
+    /// returns true; the caller delivers the event, then calls endCommonLine. Otherwise reads nothing and
+    /// returns false. The event's texts are valid until endCommonLine.
+    bool readCommonLine(ParseEvent& event);
+    /// Reads the line end of the line readCommonLine took.
+    void endCommonLine();
     /// The line being read, from 1.
     int line() const { return line_; }
     State state() const { return state_; }
@@ -176,6 +184,8 @@ class MenuScanner {
     };
     std::vector<Pending> imageTokens_;  // tokens of an image label still to return, in order
     std::size_t imageTokenNext_ = 0;
+    std::string commonLabel_;            // a common line's label rebuilt with its tabs
+    bool commonLineEndPending_ = false;  // the common line taken is followed by its line end, not yet read
 };
 
 }  // namespace Halyard

@@ -18,6 +18,7 @@ struct RecordedEvent {
     std::uint32_t itemFlags = 0;
     int endHierCount = 0;
     char mnemonic = 0;
+    char markChar = 0;
     ItemSubtype subtype = ItemSubtype::Plain;
     int orientation = 0, visibility = 0, positionX = 0, positionY = 0, rows = 0;
     int accelKey = 0;
@@ -40,6 +41,7 @@ inline RecordedEvent record(const ParseEvent& e) {
     r.itemFlags = e.itemFlags;
     r.endHierCount = e.endHierCount;
     r.mnemonic = e.mnemonic;
+    r.markChar = e.markChar;
     r.subtype = e.subtype;
     r.orientation = e.orientation;
     r.visibility = e.visibility;

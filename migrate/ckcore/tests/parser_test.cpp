@@ -6,6 +6,7 @@
 #include "migrate/ckcore/file_stream.h"
 #include "migrate/ckcore/menu_parser.h"
 #include "migrate/ckcore/testing/string_source.h"
+#include "migrate/ckcore/testing/two_readings.h"
 #include "migrate/ckcore/tests/test_support.h"
 
 namespace Halyard {
@@ -176,18 +177,8 @@ TEST(Parser, OneHugeLine) {
     EXPECT_EQ(p.diagnostics, "2: Maximum buffer size reached.\n2: Syntax error\n2: \nSyntax Error Line: 2\n");
 }
 
-// The file image hands the scanner a line at a time and the scanner takes plain text in bulk; the events
-// and diagnostics are those of reading the same characters one by one.
-class RecordingStream : public FileStream {
-  public:
-    using FileStream::FileStream;
-    void acceptEvent(const ParseEvent& event) override {
-        events.push_back(testing::record(event));
-        FileStream::acceptEvent(event);
-    }
-    std::vector<RecordedEvent> events;
-};
-
+// The file image hands the scanner a line at a time, the scanner takes plain text in bulk and common lines
+// whole; the events and diagnostics are those of reading the same characters one by one.
 TEST(Parser, ReadingALineAtATimeGivesTheEventsOfReadingCharacterByCharacter) {
     const std::string longLabel(3000, 'x');
     const std::pair<std::string, LeadBytes::Kind> cases[] = {
@@ -203,19 +194,14 @@ TEST(Parser, ReadingALineAtATimeGivesTheEventsOfReadingCharacterByCharacter) {
         ASSERT_FALSE(text.empty());
         FileImage image;
         image.assign(text);
-        RecordingStream stream(image);
-        std::ostringstream diagnostics;
-        int result = parseMenu(stream, LeadBytes(lead), diagnostics);
-        std::string characters;
-        for (const auto& line : image.lines) characters += std::string(line.content()) + "\n";
-        StringSource reference(characters);
-        std::ostringstream referenceDiagnostics;
-        EXPECT_EQ(result, parseMenu(reference, LeadBytes(lead), referenceDiagnostics));
-        EXPECT_EQ(diagnostics.str(), referenceDiagnostics.str());
-        ASSERT_EQ(stream.events.size(), reference.events.size());
-        for (std::size_t i = 0; i < stream.events.size(); ++i)
-            EXPECT_TRUE(stream.events[i] == reference.events[i])
-                << "event " << i << " line " << reference.events[i].line;
+        testing::Reading lines = testing::readImage(image, LeadBytes(lead));
+        testing::Reading characters = testing::readCharacters(text, LeadBytes(lead));
+        EXPECT_EQ(lines.result, characters.result);
+        EXPECT_EQ(lines.diagnostics, characters.diagnostics);
+        ASSERT_EQ(lines.events.size(), characters.events.size());
+        for (std::size_t i = 0; i < lines.events.size(); ++i)
+            EXPECT_TRUE(lines.events[i] == characters.events[i])
+                << "event " << i << " line " << characters.events[i].line;
     }
 }
 

@@ -1,0 +1,33 @@
+// The lines most of a menu file is made of, read whole in one step instead of token by token through the
+// grammar. A line is taken only when the scanner and the grammar would make exactly the same event of it
+// with no diagnostic; anything else is left to them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "migrate/ckcore/menu_tokens.h"
+
+namespace Halyard {
+
+/// How the labels of a section's item lines read.
+enum class CommonLabels {
+    PopUp,    // markers first (`--`, `->`, `<-`, `~`, `!c`, `/c`, `^icon^`, `$(`); `\t` is a tab; no text, no
+              // label
+    Help,     // the text as written; an empty text is an empty label
+    Screen,   // the text as written; no text, no label
+    Toolbar,  // `--`, or a tool type word, `(`, and fields: quoted texts and words ending in `,` or `)`
+};
+
+/// Reads `content`, one whole line without its line end, in a section whose labels read as `labels`.
+/// True, with `event` filled (all but its line number), when the line is blank or an item line of a
+/// common form: `name [label]macro`, `[label]`, or a macro alone. Texts are views into `content`, except
+/// a pop-up label with `\t` in it, which is rebuilt in `scratch`. False for every other line: section
+/// headers and `**` lines, comments, continued macros, characters of more than one byte in a label, texts
+/// near the scanner's limits, and lines in error. `trailCount` gives the trail bytes of each lead byte.
+bool readCommonLine(std::string_view content, CommonLabels labels,
+                    const std::array<std::uint8_t, 256>& trailCount, std::string& scratch, ParseEvent& event);
+
+}  // namespace Halyard

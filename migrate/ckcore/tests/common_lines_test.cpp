@@ -1,0 +1,206 @@
+// Common menu lines read whole: which lines are taken and what each gives, and that a parse taking them gives
+// exactly the events and diagnostics of reading every character through the scanner and the grammar.
+#include <gtest/gtest.h>
+
+#include "migrate/ckcore/menu_common_lines.h"
+#include "migrate/ckcore/testing/two_readings.h"
+
+namespace Halyard {
+namespace {
+
+std::array<std::uint8_t, 256> trailCounts(LeadBytes lead) {
+    std::array<std::uint8_t, 256> counts{};
+    for (int c = 0; c < 256; ++c)
+        counts[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(lead.trailCount(static_cast<unsigned char>(c)));
+    return counts;
+}
+
+struct Taken {
+    CommonLabels labels;
+    std::string line;
+    testing::RecordedEvent expected;  // kind 0: the line is left to the scanner and grammar
+};
+
+testing::RecordedEvent item(std::string nameTag, std::string label, std::string macro) {
+    testing::RecordedEvent e;
+    e.kind = tok::Item;
+    e.nameTag = std::move(nameTag);
+    e.label = std::move(label);
+    e.hasLabel = !e.label.empty();
+    e.macro = std::move(macro);
+    return e;
+}
+
+template <class Change>
+testing::RecordedEvent with(testing::RecordedEvent e, Change change) {
+    change(e);
+    return e;
+}
+
+TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
+    const testing::RecordedEvent left{};
+    const Taken cases[] = {
+        {CommonLabels::PopUp, "ID_New  [&New...\\tCtrl+N]^C^C_new ",
+         item("ID_New", "&New...\tCtrl+N", "^C^C_new ")},
+        {CommonLabels::PopUp, "        [--]",
+         with(item("", "", ""), [](auto& e) { e.itemFlags = itemflag::Separator; })},
+        {CommonLabels::PopUp, "[->~!x/k^I16^$(if,1,A)]",
+         with(item("", "$(if,1,A)", ""),
+              [](auto& e) {
+                  e.itemFlags = itemflag::BeginHier | itemflag::Gray | itemflag::Mark | itemflag::Mnemonic |
+                                itemflag::Icon | itemflag::Diesel;
+                  e.markChar = 'x';
+                  e.mnemonic = 'k';
+                  e.icon = "I16";
+              })},
+        {CommonLabels::PopUp, "[<-<-Last]",
+         with(item("", "Last", ""),
+              [](auto& e) {
+                  e.itemFlags = itemflag::EndHier;
+                  e.endHierCount = 2;
+              })},
+        {CommonLabels::PopUp, "[-x]  '_redraw", item("", "-x", "'_redraw")},
+        {CommonLabels::PopUp, "   ID_A [x]", item("", "", "ID_A [x]")},
+        {CommonLabels::PopUp, "ID_A", item("", "", "ID_A")},
+        {CommonLabels::PopUp, "   ", with(item("", "", ""), [](auto& e) { e.kind = tok::BlankLine; })},
+        {CommonLabels::Help, "ID_A [Draws a line\\t]", item("ID_A", "Draws a line\\t", "")},
+        {CommonLabels::Help, "ID_A []", with(item("ID_A", "", ""), [](auto& e) { e.hasLabel = true; })},
+        {CommonLabels::Screen, "[LINE   ]^C^C_line", item("", "LINE   ", "^C^C_line")},
+        {CommonLabels::Screen, "[]x", item("", "", "x")},
+        {CommonLabels::Toolbar, "ID_T [_Toolbar(\"Draw\", _Left, _Hide, 5, -7, 2)]",
+         with(item("ID_T", "Draw", ""),
+              [](auto& e) {
+                  e.subtype = ItemSubtype::ToolbarDefinition;
+                  e.orientation = 4;
+                  e.positionY = -7;
+                  e.positionX = 5;
+                  e.rows = 2;
+              })},
+        {CommonLabels::Toolbar, "ID_B [_Button(\"Line, \"the\" tool\" , ICON_16, \"I24\")]^C^C_line",
+         with(item("ID_B", "Line, \"the\" tool", "^C^C_line"),
+              [](auto& e) { e.subtype = ItemSubtype::Button; })},
+        {CommonLabels::Toolbar, "[ _Control ( _Layer ) ]",
+         with(item("", "_Layer", ""), [](auto& e) { e.subtype = ItemSubtype::Control; })},
+        {CommonLabels::Toolbar, "[--]",
+         with(item("", "--", ""), [](auto& e) { e.subtype = ItemSubtype::ToolSeparator; })},
+        // Left to the scanner and the grammar.
+        {CommonLabels::PopUp, "[a]b+", left},
+        {CommonLabels::PopUp, "**FILE", left},
+        {CommonLabels::PopUp, "*x", left},
+        {CommonLabels::PopUp, "// note", left},
+        {CommonLabels::PopUp, "[a] // note", left},
+        {CommonLabels::PopUp, "[a] ;|note|;", left},
+        {CommonLabels::PopUp, "[a][b]", left},
+        {CommonLabels::PopUp, "[open", left},
+        {CommonLabels::PopUp, "[caf\xC3\xA9]", left},
+        {CommonLabels::PopUp, "[" + std::string(2100, 'x') + "]", left},
+        {CommonLabels::Toolbar, "[_Button(\"unended)]", left},
+        {CommonLabels::Toolbar, "[_Bogus(a)]", left},
+        {CommonLabels::Toolbar, "[\"a\", _Button(b)]", left},
+        {CommonLabels::Toolbar, "[_Button(a(b))]", left},
+        {CommonLabels::Toolbar, "[_Button(--)]", left},
+        {CommonLabels::Toolbar, "[]", left},
+    };
+    const auto trail = trailCounts(LeadBytes(LeadBytes::Kind::Utf8));
+    for (const auto& c : cases) {
+        std::string scratch;
+        ParseEvent event;
+        bool taken = readCommonLine(c.line, c.labels, trail, scratch, event);
+        EXPECT_EQ(taken, c.expected.kind != 0) << c.line;
+        if (taken) EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
+    }
+}
+
+// Each line in every section, with CR LF and LF line ends and in two code pages: the library's reading
+// (common lines whole) and a plain reading of the characters give the same events and diagnostics.
+TEST(CommonLines, AParseTakingThemGivesTheEventsOfThePlainReading) {
+    const std::string sections[] = {
+        "", "***SCREEN", "***POP1", "***HELPSTRINGS", "***TOOLBARS", "***ACCELERATORS", "***IMAGE"};
+    const std::string lines[] = {
+        "ID_A   [&Item]^C^C_line",
+        "ID_A[x]",
+        "ID_A   ^C^C_line",
+        "   ID_A [x]",
+        "ID_A   ",
+        "",
+        "   ",
+        "[--]",
+        "[-- ]",
+        "[->&Sub]",
+        "[<-<-Last]",
+        "[~!.Checked]",
+        "[/xMnemonic]",
+        "[!]",
+        "[/]x]",
+        "[^ICON^Text]",
+        "[^^x]",
+        "[^" + std::string(63, 'i') + "^x]",
+        "[^" + std::string(64, 'i') + "^x]",
+        "[^abc]",
+        "[$(if,1,A)B]",
+        "[$x]",
+        "[-x]",
+        "[<x]",
+        "[Tab\\tKey]",
+        "[Two\\\\tslashes]",
+        "[end\\]",
+        "[]",
+        "[ ]",
+        "[a]  //comment",
+        "[a] ;|block|;",
+        "[a] ;x",
+        "[a][b]",
+        "[a]   ",
+        "[a]b]c",
+        "[a",
+        "*macro",
+        "**SUB 3",
+        "//comment",
+        "[caf\xC3\xA9]",
+        "[\x82\xA0\x82]",
+        "ID_\xC3\xA9 [x]",
+        "[" + std::string(2046, 'x') + "]",
+        "[" + std::string(2048, 'x') + "]",
+        "ID_T [_Toolbar(\"Draw\", _Floating, _Show, 100, 200, 1)]",
+        "ID_B [_Button(\"Line, long\", \"I16\", \"I24\")]^C^C_line",
+        "[_Button( \"a\" b\" , x )]",
+        "[_Flyout(\"Zoom\", I16, I24, _OtherIcon, VEXA.TB_ZOOM)]",
+        "[_Control(_Color, _Layer)]",
+        "[_Button()]",
+        "[_Button(,)]",
+        "[--x]",
+        "[_Bogus(\"a\")]",
+        "[\"a\", _Button(b)]",
+        "[_Button(\"a\" ]",
+        "[_Button(a)(b)]",
+        "[_Button(\"a\") \"b\")]",
+        "[_Toolbar(x, -5, 99999999999, 7, 8)]",
+        "[_Button(-- , a)]",
+        "[ _Button (a)]",
+        "[_Button(\"caf\xC3\xA9\", ic\xC3\xA9)]",
+        "[CONTROL+\"S\"]",
+        "[a]b+",
+    };
+    for (const auto& section : sections) {
+        for (const auto& line : lines) {
+            for (const char* end : {"\r\n", "\n"}) {
+                std::string text =
+                    (section.empty() ? "" : section + end) + line + end + "c" + end + "ID_Next [ok]^C" + end;
+                for (LeadBytes lead :
+                     {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis)}) {
+                    FileImage image;
+                    image.assign(text);
+                    testing::Reading whole = testing::readImage(image, lead);
+                    testing::Reading plain = testing::readCharacters(text, lead);
+                    EXPECT_EQ(whole.result, plain.result) << section << " | " << line;
+                    EXPECT_EQ(whole.diagnostics, plain.diagnostics) << section << " | " << line;
+                    EXPECT_TRUE(whole.events == plain.events) << section << " | " << line;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Halyard

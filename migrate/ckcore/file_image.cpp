@@ -69,31 +69,30 @@ void FileImage::assign(std::string_view content) {
 bool FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
     const char* begin = bytes.get();
     const char* end = begin + size;
-    std::size_t count = 0;
-    for (const char* p = begin; p < end; ++count) {
+    std::vector<FileLine> read;
+    // Room for lines of 16 bytes on average, so that the records are rarely moved; pages never written to
+    // take no memory.
+    read.reserve(size / 16 + 16);
+    std::int32_t id = 0;
+    for (const char* p = begin; p < end;) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         const char* next = nl ? nl + 1 : end;
         if (static_cast<std::size_t>(next - p) > std::numeric_limits<std::uint32_t>::max()) return false;
+        FileLine& line = read.emplace_back();
+        line.data = p;
+        line.size = static_cast<std::uint32_t>(next - p);
+        line.end = nl == nullptr              ? FileLine::End::None
+                   : nl > p && nl[-1] == '\r' ? FileLine::End::CrLf
+                                              : FileLine::End::Lf;
+        id += kIdStep;
+        line.lineId = id;
         p = next;
     }
     auto store = std::make_shared<TextStore>();
     store->adoptFile(std::move(bytes), size);
-    std::vector<FileLine> read;
-    read.reserve(count);
-    nextId_ = 0;
-    for (const char* p = begin; p < end;) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-        const char* next = nl ? nl + 1 : end;
-        FileLine line;
-        line.data = p;
-        line.size = static_cast<std::uint32_t>(next - p);
-        line.end = FileLine::endOf(line.text());
-        line.lineId = newId();
-        read.push_back(line);
-        p = next;
-    }
     lines = std::move(read);
     store_ = std::move(store);
+    nextId_ = id;
     modified = false;
     changed_.assign(1, {0, lines.size()});  // nothing is marked yet
     linesMoved();
@@ -145,9 +144,14 @@ void FileImage::setLabel(FileLine& line, std::string_view label) {
         line.labelSize = 0;
         return;
     }
-    std::size_t at = line.content().find(label);
+    // Most labels are a part of the line as the parser handed it on; others may still occur in it.
+    const std::string_view content = line.content();
+    const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    const bool inLine = address(label.data()) >= address(content.data()) &&
+                        address(label.data() + label.size()) <= address(content.data() + content.size());
+    std::size_t at = inLine ? static_cast<std::size_t>(label.data() - content.data()) : content.find(label);
     std::string_view kept =
-        at != std::string_view::npos ? line.content().substr(at, label.size()) : store_->add(label);
+        at != std::string_view::npos ? content.substr(at, label.size()) : store_->add(label);
     line.labelData = kept.data();
     line.labelSize = static_cast<std::uint32_t>(kept.size());
 }

@@ -1,7 +1,7 @@
 // Reading a common menu line whole: the same event the scanner's tokens and the grammar's actions give it.
 #include "migrate/ckcore/menu_common_lines.h"
 
-#include <optional>
+#include <cstring>
 
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
@@ -24,9 +24,9 @@ bool isIdentChar(char c) {
 
 class LineReader {
   public:
-    LineReader(std::string_view line, CommonLabels labels, const std::array<std::uint8_t, 256>& trailCount,
-               std::string& scratch, ParseEvent& event)
-        : s_(line), labels_(labels), trail_(trailCount), scratch_(scratch), e_(event) {}
+    LineReader(std::string_view line, CommonLabels labels, const CommonLineBytes& bytes, std::string& scratch,
+               ParseEvent& event)
+        : s_(line), labels_(labels), bytes_(bytes), scratch_(scratch), e_(event) {}
 
     bool read();
 
@@ -41,25 +41,25 @@ class LineReader {
     bool commentAt(std::size_t i) const {
         return (at(i) == ';' && at(i + 1) == '|') || (at(i) == '/' && at(i + 1) == '/');
     }
-    bool isLeadByte(char c) const { return trail_[static_cast<unsigned char>(c)] != 0; }
     bool macroFrom(std::size_t i);
     bool labelFrom(std::size_t i);
     std::size_t textLabelFrom(std::size_t i);
     std::size_t toolbarLabelFrom(std::size_t i);
     std::size_t toolbarFieldFrom(std::size_t i, ToolbarLineFields& fields);
     std::size_t markersFrom(std::size_t i);
-    std::optional<std::string_view> labelText(std::string_view text);
+    std::string_view unescapeTabs(std::string_view text);
 
     std::string_view s_;
     CommonLabels labels_;
-    const std::array<std::uint8_t, 256>& trail_;
+    const CommonLineBytes& bytes_;
     std::string& scratch_;
     ParseEvent& e_;
 };
 
 bool LineReader::read() {
     if (s_.size() > kLongestCommonLine) return false;
-    e_ = ParseEvent{};
+    static const ParseEvent kNone;
+    e_ = kNone;  // a copy, cheaper than building a fresh one each line
     std::size_t first = skipBlanks(0);
     if (first == s_.size()) {
         e_.kind = tok::BlankLine;
@@ -102,11 +102,14 @@ bool LineReader::labelFrom(std::size_t i) {
 // A pop-up, help or screen label from `i` up to its `]`, whose position it returns (npos: not taken).
 std::size_t LineReader::textLabelFrom(std::size_t i) {
     if (labels_ == CommonLabels::PopUp) i = markersFrom(i);
+    // Up to the `]`; a label without one is an error, and one with a long character is left to the scanner.
     std::size_t close = s_.find(']', i);
-    if (close == std::string_view::npos) return close;  // a label without its end is an error
-    std::optional<std::string_view> text = labelText(s_.substr(i, close - i));
-    if (!text) return std::string_view::npos;
-    if (!text->empty() || labels_ == CommonLabels::Help) e_.label = *text;
+    if (close == std::string_view::npos) return close;
+    std::string_view text = s_.substr(i, close - i);
+    if (bytes_.anyLead(text)) return std::string_view::npos;
+    if (labels_ == CommonLabels::PopUp && text.find('\\') != std::string_view::npos)
+        text = unescapeTabs(text);
+    if (!text.empty() || labels_ == CommonLabels::Help) e_.label = text;
     return close;
 }
 
@@ -122,10 +125,7 @@ std::size_t LineReader::toolbarLabelFrom(std::size_t i) {
     }
     // The tool type: a word ending in `(`.
     std::size_t open = i;
-    while (open < s_.size() && std::string_view(",)(]\"").find(s_[open]) == std::string_view::npos) {
-        if (isLeadByte(s_[open])) return std::string_view::npos;
-        ++open;
-    }
+    while (open < s_.size() && !bytes_.wordStop(s_[open])) ++open;
     if (open == i || at(open) != '(') return std::string_view::npos;
     switch (toolTypeToken(trimBlanksRight(s_.substr(i, open - i)))) {
         case tok::ToolToolbar:
@@ -156,21 +156,20 @@ std::size_t LineReader::toolbarLabelFrom(std::size_t i) {
 std::size_t LineReader::toolbarFieldFrom(std::size_t i, ToolbarLineFields& fields) {
     if (at(i) == '"') {
         for (std::size_t quote = i + 1;; ++quote) {
-            if (quote >= s_.size() || isLeadByte(s_[quote])) return std::string_view::npos;
-            if (s_[quote] != '"') continue;
+            quote = s_.find('"', quote);
+            if (quote == std::string_view::npos) return quote;
             std::size_t after = skipBlanks(quote + 1);
             if (at(after) != ',' && at(after) != ')') continue;
-            if (fields.take(e_, tok::ToolLabelString, 0)) e_.label = s_.substr(i + 1, quote - i - 1);
+            std::string_view text = s_.substr(i + 1, quote - i - 1);
+            if (bytes_.anyLead(text)) return std::string_view::npos;
+            if (fields.take(e_, tok::ToolLabelString, 0)) e_.label = text;
             return after + 1;
         }
     }
     if (at(i) == '-' && at(i + 1) == '-') return std::string_view::npos;  // a separator among fields
     std::size_t end = i;
-    while (end < s_.size() && std::string_view(",)(]").find(s_[end]) == std::string_view::npos) {
-        if (isLeadByte(s_[end])) return std::string_view::npos;
-        ++end;
-    }
-    if (at(end) != ',' && at(end) != ')') return std::string_view::npos;  // another tool type, or no end
+    while (end < s_.size() && !bytes_.wordStop(s_[end])) ++end;
+    if (at(end) != ',' && at(end) != ')') return std::string_view::npos;  // a tool type, no end, a lead byte
     std::string_view word = trimBlanksRight(s_.substr(i, end - i));
     ToolWord field = toolFieldOf(word);
     if (fields.take(e_, field.token, field.value)) e_.label = word;
@@ -205,7 +204,7 @@ std::size_t LineReader::markersFrom(std::size_t i) {
                 continue;
             case '!':
             case '/':
-                if (d == '\n' || d == ']' || trail_[static_cast<unsigned char>(d)] != 0) return i;
+                if (d == '\n' || d == ']' || bytes_.lead(d)) return i;
                 if (c == '!') {
                     e_.itemFlags |= itemflag::Mark;
                     e_.markChar = d;
@@ -234,14 +233,8 @@ std::size_t LineReader::markersFrom(std::size_t i) {
     }
 }
 
-// The label text as the scanner gives it, or nullopt for one with a character of more than one byte.
-std::optional<std::string_view> LineReader::labelText(std::string_view text) {
-    bool escape = false;
-    for (char c : text) {
-        if (trail_[static_cast<unsigned char>(c)] != 0) return std::nullopt;
-        escape |= c == '\\';
-    }
-    if (!escape || labels_ != CommonLabels::PopUp) return text;
+// A pop-up label's text with each `\t` made a tab, left to right as the scanner reads it.
+std::string_view LineReader::unescapeTabs(std::string_view text) {
     scratch_.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 't') {
@@ -251,15 +244,43 @@ std::optional<std::string_view> LineReader::labelText(std::string_view text) {
             scratch_ += text[i];
         }
     }
-    return std::string_view(scratch_);
+    return scratch_;
 }
 
 }  // namespace
 
-bool readCommonLine(std::string_view content, CommonLabels labels,
-                    const std::array<std::uint8_t, 256>& trailCount, std::string& scratch,
-                    ParseEvent& event) {
-    return LineReader(content, labels, trailCount, scratch, event).read();
+CommonLineBytes::CommonLineBytes(const LeadBytes& lead) {
+    for (int c = 0; c < 256; ++c) {
+        std::uint8_t& classes = classes_[static_cast<std::size_t>(c)];
+        if (lead.trailCount(static_cast<unsigned char>(c)) != 0) {
+            classes = kLead | kWordStop;
+            leadsAreHigh_ &= c >= 0x80;
+        }
+        if (c == ',' || c == ')' || c == '(' || c == ']') classes |= kWordStop;
+    }
+}
+
+bool CommonLineBytes::anyLead(std::string_view text) const {
+    // Lead bytes have their high bit set (in every code page the platform knows): most texts are ruled out
+    // eight bytes at a time.
+    std::uint64_t high = leadsAreHigh_ ? 0 : 0x80;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, text.data() + i, 8);
+        high |= eight;
+    }
+    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    if ((high & 0x8080808080808080u) == 0) return false;
+    for (char c : text) {
+        if (lead(c)) return true;
+    }
+    return false;
+}
+
+bool readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
+                    std::string& scratch, ParseEvent& event) {
+    return LineReader(content, labels, bytes, scratch, event).read();
 }
 
 }  // namespace Halyard

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "migrate/ckcore/code_page.h"
 #include "migrate/ckcore/menu_tokens.h"
 
 namespace Halyard {
@@ -21,13 +22,32 @@ enum class CommonLabels {
     Toolbar,  // `--`, or a tool type word, `(`, and fields: quoted texts and words ending in `,` or `)`
 };
 
+/// The bytes the reader stops at, for one code page.
+class CommonLineBytes {
+  public:
+    explicit CommonLineBytes(const LeadBytes& lead);
+
+    /// Begins a character of more than one byte.
+    bool lead(char c) const { return is(c, kLead); }
+    /// Whether `text` holds a byte that begins a character of more than one byte.
+    bool anyLead(std::string_view text) const;
+    /// Ends a plain run of a toolbar word: `,`, `)`, `(`, `]`, or a lead byte.
+    bool wordStop(char c) const { return is(c, kWordStop); }
+
+  private:
+    static constexpr std::uint8_t kLead = 1, kWordStop = 2;
+    bool is(char c, std::uint8_t what) const { return (classes_[static_cast<unsigned char>(c)] & what) != 0; }
+    std::array<std::uint8_t, 256> classes_{};
+    bool leadsAreHigh_ = true;  // no lead byte below 0x80
+};
+
 /// Reads `content`, one whole line without its line end, in a section whose labels read as `labels`.
 /// True, with `event` filled (all but its line number), when the line is blank or an item line of a
 /// common form: `name [label]macro`, `[label]`, or a macro alone. Texts are views into `content`, except
 /// a pop-up label with `\t` in it, which is rebuilt in `scratch`. False for every other line: section
 /// headers and `**` lines, comments, continued macros, characters of more than one byte in a label, texts
-/// near the scanner's limits, and lines in error. `trailCount` gives the trail bytes of each lead byte.
-bool readCommonLine(std::string_view content, CommonLabels labels,
-                    const std::array<std::uint8_t, 256>& trailCount, std::string& scratch, ParseEvent& event);
+/// near the scanner's limits, and lines in error.
+bool readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
+                    std::string& scratch, ParseEvent& event);
 
 }  // namespace Halyard

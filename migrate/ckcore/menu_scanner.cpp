@@ -65,7 +65,7 @@ MenuScanner::State MenuScanner::labelStateOf(State section) {
 }
 
 MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
-    : source_(source), lead_(leadBytes), diag_(diagnostics) {
+    : source_(source), lead_(leadBytes), diag_(diagnostics), commonLineBytes_(leadBytes) {
     for (int c = 0; c < 256; ++c) {
         auto i = static_cast<std::size_t>(c);
         trailCount_[i] = static_cast<std::uint8_t>(lead_.trailCount(static_cast<unsigned char>(c)));
@@ -241,7 +241,7 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
         return false;
     }
     const bool empty = piece == "\n";
-    if (!Halyard::readCommonLine(empty ? piece.substr(0, 0) : piece, labels, trailCount_, commonLabel_,
+    if (!Halyard::readCommonLine(empty ? piece.substr(0, 0) : piece, labels, commonLineBytes_, commonLabel_,
                                  event)) {
         next_ = piece.data();  // left for the scanner to read as usual
         end_ = piece.data() + piece.size();

@@ -184,6 +184,7 @@ class MenuScanner {
     };
     std::vector<Pending> imageTokens_;  // tokens of an image label still to return, in order
     std::size_t imageTokenNext_ = 0;
+    CommonLineBytes commonLineBytes_;
     std::string commonLabel_;            // a common line's label rebuilt with its tabs
     bool commonLineEndPending_ = false;  // the common line taken is followed by its line end, not yet read
 };

@@ -8,14 +8,6 @@
 namespace Halyard {
 namespace {
 
-std::array<std::uint8_t, 256> trailCounts(LeadBytes lead) {
-    std::array<std::uint8_t, 256> counts{};
-    for (int c = 0; c < 256; ++c)
-        counts[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>(lead.trailCount(static_cast<unsigned char>(c)));
-    return counts;
-}
-
 struct Taken {
     CommonLabels labels;
     std::string line;
@@ -102,11 +94,11 @@ TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
         {CommonLabels::Toolbar, "[_Button(--)]", left},
         {CommonLabels::Toolbar, "[]", left},
     };
-    const auto trail = trailCounts(LeadBytes(LeadBytes::Kind::Utf8));
+    const CommonLineBytes bytes(LeadBytes(LeadBytes::Kind::Utf8));
     for (const auto& c : cases) {
         std::string scratch;
         ParseEvent event;
-        bool taken = readCommonLine(c.line, c.labels, trail, scratch, event);
+        bool taken = readCommonLine(c.line, c.labels, bytes, scratch, event);
         EXPECT_EQ(taken, c.expected.kind != 0) << c.line;
         if (taken) EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
     }

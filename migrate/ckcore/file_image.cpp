@@ -138,18 +138,20 @@ void FileImage::giveLineEnd(std::size_t index) {
     noteChanged(index, index + 1);
 }
 
-void FileImage::setLabel(FileLine& line, std::string_view label) {
+void FileImage::setLabel(FileLine& line, std::string_view label, LookInLine look) {
     if (label.empty()) {
         line.labelData = nullptr;
         line.labelSize = 0;
         return;
     }
-    // Most labels are a part of the line as the parser handed it on; others may still occur in it.
+    // Most labels are a part of the line as the parser handed it on.
     const std::string_view content = line.content();
     const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const bool inLine = address(label.data()) >= address(content.data()) &&
                         address(label.data() + label.size()) <= address(content.data() + content.size());
-    std::size_t at = inLine ? static_cast<std::size_t>(label.data() - content.data()) : content.find(label);
+    const std::size_t at = inLine                    ? static_cast<std::size_t>(label.data() - content.data())
+                           : look == LookInLine::Yes ? content.find(label)
+                                                     : std::string_view::npos;
     std::string_view kept =
         at != std::string_view::npos ? content.substr(at, label.size()) : store_->add(label);
     line.labelData = kept.data();

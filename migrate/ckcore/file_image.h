@@ -49,9 +49,12 @@ class FileImage {
     void setContent(std::size_t index, std::string_view content, Marks marks = Marks::Renew);
     /// Gives line `index` a line end (the prevailing one) when it has none; the line counts as changed.
     void giveLineEnd(std::size_t index);
-    /// Sets the label of `line` (a line of this image): a view into its text when it occurs there, else a
-    /// copy in the added-text storage.
-    void setLabel(FileLine& line, std::string_view label);
+    /// Whether setLabel looks for a label that is not a part of the line's text in that text.
+    enum class LookInLine { Yes, No };
+    /// Sets the label of `line` (a line of this image): `label` itself when it is a part of the line's text,
+    /// else the same text where it occurs in the line (unless `look` is No), else a copy in the added-text
+    /// storage.
+    void setLabel(FileLine& line, std::string_view label, LookInLine look = LookInLine::Yes);
 
     /// Inserts `added` before index `at` (records made by this image); they count as changed.
     void insert(std::size_t at, std::vector<FileLine> added);

@@ -159,7 +159,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
                 } else if (!(event.itemFlags & itemflag::Diesel) && amp != std::string_view::npos) {
                     std::string cleaned(label);
                     cleaned.erase(amp, 1);
-                    image_.setLabel(line, cleaned);
+                    image_.setLabel(line, cleaned, FileImage::LookInLine::No);  // rarely in the line
                 } else {
                     image_.setLabel(line, label);
                 }

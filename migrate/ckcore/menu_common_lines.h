@@ -15,11 +15,15 @@ namespace Halyard {
 
 /// How the labels of a section's item lines read.
 enum class CommonLabels {
-    PopUp,    // markers first (`--`, `->`, `<-`, `~`, `!c`, `/c`, `^icon^`, `$(`); `\t` is a tab; no text, no
-              // label
-    Help,     // the text as written; an empty text is an empty label
-    Screen,   // the text as written; no text, no label
-    Toolbar,  // `--`, or a tool type word, `(`, and fields: quoted texts and words ending in `,` or `)`
+    /// Markers first (`--`, `->`, `<-`, `~`, `!c`, `/c`, `^icon^`, `$(`), then text where `\t` is a tab; no
+    /// text, no label.
+    PopUp,
+    /// The text as written; an empty text is an empty label.
+    Help,
+    /// The text as written; no text, no label.
+    Screen,
+    /// `--`, or a tool type word, `(`, and fields: quoted texts and words ending in `,` or `)`.
+    Toolbar,
 };
 
 /// The bytes the reader stops at, for one code page.

@@ -86,8 +86,12 @@ CAnalyzerDlg::~CAnalyzerDlg() {
 }
 
 QRect CAnalyzerDlg::pixels(const Rect& r) const {
+    // Dialog units on the dialog's font: a quarter of the mean width of the 52 letters (rounded, as dialog
+    // templates are laid out), an eighth of the line height. The font's own "average" width is narrower and
+    // left captions touching their buttons' edges.
     const QFontMetrics metrics(font());
-    const int baseX = std::max(1, metrics.averageCharWidth()), baseY = std::max(1, metrics.height());
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = std::max(1, (letters / 26 + 1) / 2), baseY = std::max(1, metrics.height());
     auto x = [&](int dlu) { return dlu * baseX / 4; };
     auto y = [&](int dlu) { return dlu * baseY / 8; };
     return QRect(QPoint(x(r.left), y(r.top)), QPoint(x(r.right) - 1, y(r.bottom) - 1));

@@ -3,8 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "migrate/ckcore/char_source.h"
 #include "migrate/ckcore/diagnostics.h"

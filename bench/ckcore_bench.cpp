@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,25 @@ struct OpenSave {
 };
 
 // Opens and saves `path` in a child process of its own; its time and its peak memory.
+// `cp FROM TO` as a process of its own, then sync(2): copying the file and getting it to the disk.
+bool copyAndSync(const std::string& from, const std::string& to) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execlp("cp", "cp", from.c_str(), to.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    ::sync();
+    return true;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 OpenSave openAndSaveInChild(const std::string& path) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -216,9 +236,8 @@ int main(int argc, char** argv) {
     // The library's diagnostics would go to standard error; the generated file has none.
     std::vector<double> openSave, open, cpu, copy, ratio, peak;
     for (int run = 0; run < runs; ++run) {
-        std::string copyCommand = "cp '" + path + "' '" + dir + "/copy.mnu' && sync";
         auto t = Clock::now();
-        if (std::system(copyCommand.c_str()) != 0) return 1;
+        if (!copyAndSync(path, dir + "/copy.mnu")) return 1;
         copy.push_back(seconds(t));
         OpenSave result = openAndSaveInChild(path);
         if (result.seconds < 0) return 1;
@@ -228,7 +247,7 @@ int main(int argc, char** argv) {
         peak.push_back(result.peakKilobytes / 1024.0);
         ratio.push_back(openSave.back() / copy.back());
     }
-    bool same = std::system(("cmp -s '" + path + "' '" + original + "'").c_str()) == 0;
+    bool same = fileBytes(path) == fileBytes(original);
 
     // Changes to the opened file: Add (a menu from another file), Remove and a move (Replace within the
     // file).

@@ -30,6 +30,35 @@ std::string_view afterLast(std::string_view s, char c) {
     return p == std::string_view::npos ? s : s.substr(p + 1);
 }
 
+/// What a line beginning with `**` says: a section header (its token, and the menu group's name or what
+/// follows the last `*`), a sub-section line (`**name n`, with its number), a sub-section, a comment
+/// section (`***COMMENT`: token CommentSection) or a comment within the section (`**comment`: token 0).
+struct StarLine {
+    int token = 0;
+    std::string_view value;
+    int number = 0;
+};
+
+StarLine starLineOf(std::string_view line) {
+    if (line.size() >= 3 && line[2] == '*') {
+        int token = sectionTokenOf(line);
+        if (token == tok::CommentSection) return {token};
+        return {token, token == tok::MenuGroup ? line.substr(line.find('=') + 1) : afterLast(line, '*')};
+    }
+    if (platform::istartsWith(line, "**comment")) return {};
+    // `**name n`: a name, blanks, a decimal number and the line end.
+    std::size_t blank = line.find_first_of(" \t");
+    if (blank != std::string_view::npos) {
+        std::string_view rest = trimBlanksRight(line.substr(blank));
+        std::size_t digits = rest.find_first_not_of(" \t");
+        if (digits != std::string_view::npos && rest[digits] != '-') {
+            if (auto n = decimalNumber(rest.substr(digits)))
+                return {tok::SubSectionLine, afterLast(line.substr(0, blank), '*'), *n};
+        }
+    }
+    return {tok::SubSection, trimBlanksRight(afterLast(line, '*'))};
+}
+
 template <class Key, class Value, std::size_t N>
 Value lookup(const std::pair<Key, Value> (&table)[N], Key key, Value fallback) {
     for (const auto& [k, v] : table) {
@@ -218,31 +247,16 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
     if (!atLineStart_ || state_ != sectionState_ || pushBackCount_ > 0 || next_ != end_ || sourceEnded_ ||
         !source_.givesWholeLines())
         return false;
-    CommonLabels labels;
-    switch (state_) {
-        case State::Pop:
-            labels = CommonLabels::PopUp;
-            break;
-        case State::HelpStrings:
-            labels = CommonLabels::Help;
-            break;
-        case State::General:
-            labels = CommonLabels::Screen;
-            break;
-        case State::Toolbars:
-            labels = CommonLabels::Toolbar;
-            break;
-        default:
-            return false;
-    }
     std::string_view piece = source_.readSpan();
     if (piece.empty()) {
         sourceEnded_ = true;
         return false;
     }
     const bool empty = piece == "\n";
-    if (!Halyard::readCommonLine(empty ? piece.substr(0, 0) : piece, labels, commonLineBytes_, commonLabel_,
-                                 event)) {
+    const std::string_view content = empty ? piece.substr(0, 0) : piece;
+    const bool taken =
+        content.starts_with("**") ? readStarLine(content, event) : readItemLine(content, event);
+    if (!taken) {
         next_ = piece.data();  // left for the scanner to read as usual
         end_ = piece.data() + piece.size();
         return false;
@@ -250,6 +264,38 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
     event.line = line_;
     commonLineEndPending_ = !empty;
     return true;
+}
+
+bool MenuScanner::readStarLine(std::string_view content, ParseEvent& event) {
+    if (content.size() >= kTokenBufferSize - 1) return false;  // too long: the scanner reports it
+    const StarLine star = starLineOf(content);
+    if (star.token == tok::CommentSection || star.token == 0)
+        return false;  // comments: the scanner skips them
+    enterStarLine(star.token);
+    event = ParseEvent{};
+    event.kind = static_cast<std::uint16_t>(star.token);
+    event.label = star.value;
+    if (star.token == tok::SubSectionLine) event.subSectionNumber = star.number;
+    return true;
+}
+
+bool MenuScanner::readItemLine(std::string_view content, ParseEvent& event) {
+    switch (state_) {
+        case State::Pop:
+            return Halyard::readCommonLine(content, CommonLabels::PopUp, commonLineBytes_, commonLabel_,
+                                           event);
+        case State::HelpStrings:
+            return Halyard::readCommonLine(content, CommonLabels::Help, commonLineBytes_, commonLabel_,
+                                           event);
+        case State::General:
+            return Halyard::readCommonLine(content, CommonLabels::Screen, commonLineBytes_, commonLabel_,
+                                           event);
+        case State::Toolbars:
+            return Halyard::readCommonLine(content, CommonLabels::Toolbar, commonLineBytes_, commonLabel_,
+                                           event);
+        default:
+            return false;  // image and accelerator labels are left to the scanner
+    }
 }
 
 void MenuScanner::endCommonLine() {
@@ -315,41 +361,27 @@ int MenuScanner::starLine(TokenValue& v) {
     int c;
     while ((c = get()) != '\n' && c != kEnd) appendLexeme(c);
     unget(c);
-    std::string_view line = lexeme_;
+    const StarLine star = starLineOf(lexeme_);
+    if (!enterStarLine(star.token)) return kNoToken;
+    v = store(star.value, star.number);
+    return star.token;
+}
 
-    if (line.size() >= 3 && line[2] == '*') {
-        int token = sectionTokenOf(line);
-        if (token == tok::CommentSection) {
-            sectionState_ = State::General;
-            state_ = State::Comment;
-            return kNoToken;
-        }
+bool MenuScanner::enterStarLine(int token) {
+    if (token == tok::CommentSection) {
+        sectionState_ = State::General;
+        state_ = State::Comment;
+        return false;
+    }
+    if (token == 0) {
+        state_ = State::Comment;  // back to the current section afterwards
+        return false;
+    }
+    if (tok::isSectionHeader(token)) {
         sectionState_ = sectionStateOf(token);
         state_ = sectionState_;
-        std::string_view value =
-            token == tok::MenuGroup ? line.substr(line.find('=') + 1) : afterLast(line, '*');
-        v = store(value);
-        return token;
     }
-
-    if (platform::istartsWith(line, "**comment")) {
-        state_ = State::Comment;  // back to the current section afterwards
-        return kNoToken;
-    }
-    // `**name n`: a name, blanks, a decimal number and the line end.
-    std::size_t blank = line.find_first_of(" \t");
-    if (blank != std::string_view::npos) {
-        std::string_view rest = trimBlanksRight(line.substr(blank));
-        std::size_t digits = rest.find_first_not_of(" \t");
-        if (digits != std::string_view::npos && rest[digits] != '-') {
-            if (auto n = decimalNumber(rest.substr(digits))) {
-                v = store(afterLast(line.substr(0, blank), '*'), *n);
-                return tok::SubSectionLine;
-            }
-        }
-    }
-    v = store(trimBlanksRight(afterLast(line, '*')));
-    return tok::SubSection;
+    return true;
 }
 
 int MenuScanner::nameTagOrMacro(int c, TokenValue& v) {

@@ -60,10 +60,11 @@ class MenuScanner {
     }
     /// Forgets the texts of all tokens but `keep` (the parser's look-ahead, or null), whose value is moved.
     void recycleTexts(TokenValue* keep);
-    /// At the start of a line of a pop-up, help string or screen section, when the source gives whole
-    /// lines: reads the line and fills `event` when it is one of the common lines (see readCommonLine) and
-    /// returns true; the caller delivers the event, then calls endCommonLine. Otherwise reads nothing and
-    /// returns false. The event's texts are valid until endCommonLine.
+    /// At the start of a line in a section, when the source gives whole lines: reads the line and fills
+    /// `event` when it is a section header or `**` line (not a comment) or one of the common item lines of
+    /// a pop-up, help string, screen or toolbar section (see Halyard::readCommonLine) and returns true; the
+    /// caller delivers the event, then calls endCommonLine. Otherwise reads nothing and returns false. The
+    /// event's texts are valid until endCommonLine.
     bool readCommonLine(ParseEvent& event);
     /// Reads the line end of the line readCommonLine took.
     void endCommonLine();
@@ -119,6 +120,13 @@ class MenuScanner {
 
     int sectionToken(TokenValue& v);
     int starLine(TokenValue& v);
+    /// Takes the state a line beginning with `**` selects (see starLine); false for the comments, whose lines
+    /// the scanner skips.
+    bool enterStarLine(int token);
+    /// The common-line readings of readCommonLine: a line beginning with `**`, and an item line of the
+    /// current section.
+    bool readStarLine(std::string_view content, ParseEvent& event);
+    bool readItemLine(std::string_view content, ParseEvent& event);
     int nameTagOrMacro(int c, TokenValue& v);
     int macro(int c, TokenValue& v);
     int beginLabel();

@@ -104,8 +104,9 @@ TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
     }
 }
 
-// Each line in every section, with CR LF and LF line ends and in two code pages: the library's reading
-// (common lines whole) and a plain reading of the characters give the same events and diagnostics.
+// Each line in every section, with CR LF and LF line ends and in two code pages, followed by lines of
+// several kinds: the library's reading (common lines whole) and a plain reading of the characters give the
+// same events and diagnostics.
 TEST(CommonLines, AParseTakingThemGivesTheEventsOfThePlainReading) {
     const std::string sections[] = {
         "", "***SCREEN", "***POP1", "***HELPSTRINGS", "***TOOLBARS", "***ACCELERATORS", "***IMAGE"};
@@ -148,6 +149,18 @@ TEST(CommonLines, AParseTakingThemGivesTheEventsOfThePlainReading) {
         "[a",
         "*macro",
         "**SUB 3",
+        "**SUB -3",
+        "**SUB 12   ",
+        "** x 5",
+        "**",
+        "***",
+        "***pop9 [x]",
+        "***MENUGROUP=X Y",
+        "***BOGUS",
+        "***HELPSTRINGS",
+        "**comment",
+        "***COMMENT",
+        "**" + std::string(3100, 's'),
         "//comment",
         "[caf\xC3\xA9]",
         "[\x82\xA0\x82]",
@@ -177,8 +190,8 @@ TEST(CommonLines, AParseTakingThemGivesTheEventsOfThePlainReading) {
     for (const auto& section : sections) {
         for (const auto& line : lines) {
             for (const char* end : {"\r\n", "\n"}) {
-                std::string text =
-                    (section.empty() ? "" : section + end) + line + end + "c" + end + "ID_Next [ok]^C" + end;
+                std::string text = (section.empty() ? "" : section + end) + line + end + "c" + end +
+                                   "ID_Next [ok]^C" + end + "**BACK" + end + "[x]y" + end;
                 for (LeadBytes lead :
                      {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis)}) {
                     FileImage image;

@@ -118,8 +118,13 @@ int numberAfter(std::string_view name, std::string_view prefix) {
 }  // namespace
 
 int sectionTokenOf(std::string_view header) {
+    // Every keyword begins with "***" and is longer than four letters; comparing the fourth first rules out
+    // most of them at once.
+    if (header.size() < 4) return tok::UserSection;
+    const char c = header[3];
+    const char fourth = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     for (const auto& s : kSections) {
-        if (istartsWith(header, s.keyword)) return s.token;
+        if (s.keyword[3] == fourth && istartsWith(header, s.keyword)) return s.token;
     }
     return tok::UserSection;
 }

@@ -280,22 +280,24 @@ bool MenuScanner::readStarLine(std::string_view content, ParseEvent& event) {
 }
 
 bool MenuScanner::readItemLine(std::string_view content, ParseEvent& event) {
+    CommonLabels labels;
     switch (state_) {
         case State::Pop:
-            return Halyard::readCommonLine(content, CommonLabels::PopUp, commonLineBytes_, commonLabel_,
-                                           event);
+            labels = CommonLabels::PopUp;
+            break;
         case State::HelpStrings:
-            return Halyard::readCommonLine(content, CommonLabels::Help, commonLineBytes_, commonLabel_,
-                                           event);
+            labels = CommonLabels::Help;
+            break;
         case State::General:
-            return Halyard::readCommonLine(content, CommonLabels::Screen, commonLineBytes_, commonLabel_,
-                                           event);
+            labels = CommonLabels::Screen;
+            break;
         case State::Toolbars:
-            return Halyard::readCommonLine(content, CommonLabels::Toolbar, commonLineBytes_, commonLabel_,
-                                           event);
+            labels = CommonLabels::Toolbar;
+            break;
         default:
             return false;  // image and accelerator labels are left to the scanner
     }
+    return Halyard::readCommonLine(content, labels, commonLineBytes_, commonLabel_, event);
 }
 
 void MenuScanner::endCommonLine() {

@@ -30,6 +30,7 @@ xvfb_session() {
   # The server picks a free display number itself and writes it once it accepts clients, so that servers of
   # tests running side by side never meet. Without -noreset it resets each time its last client leaves, and a
   # program connecting during that reset is refused (the check below is such a last client).
+  : >"$WORK/display"  # there before the server's start-up opens it, for the wait below
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local _
@@ -48,12 +49,14 @@ xvfb_session() {
 xvfb_watch() { XVFB_WATCHED=$1; }
 
 # Prints the id of the first visible window whose title matches the pattern PATTERN, waiting at most TENTHS
-# tenths of a second (default 200: a loaded machine may take a while); fails quietly when none came.
+# tenths of a second (default 200: a loaded machine may take a while); fails quietly when none came, at once
+# when the watched program has ended.
 find_window() {
   local _ id
   for _ in $(seq "${2:-200}"); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$XVFB_WATCHED" ] && ! kill -0 "$XVFB_WATCHED" 2>/dev/null && return 1
     sleep 0.1
   done
   return 1

@@ -1,6 +1,8 @@
 // What the menu parser reads from: characters in, parse events out.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "migrate/ckcore/menu_tokens.h"
@@ -26,6 +28,9 @@ class CharSource {
     /// Whether each piece readSpan gives from the start of a line is the whole line without its line end,
     /// and the line end comes as a piece "\n" of its own (an empty line is that piece alone).
     virtual bool givesWholeLines() const { return false; }
+    /// For a source that gives whole lines: the text (without its line end) of the `n`th line after the one
+    /// being read, or nullopt past the last line. Nothing is read.
+    virtual std::optional<std::string_view> peekLine(std::size_t) const { return std::nullopt; }
     /// Takes one parse event; events arrive in file order.
     virtual void acceptEvent(const ParseEvent& event) = 0;
     /// Goes back to the first character, before a parse.

@@ -81,6 +81,11 @@ std::string_view FileStream::readSpan() {
     return "\n";
 }
 
+std::optional<std::string_view> FileStream::peekLine(std::size_t n) const {
+    if (stopped_ || line_ + n >= image_.lines.size()) return std::nullopt;
+    return image_.lines[line_ + n].content();
+}
+
 void FileStream::rewind() {
     line_ = first_;
     pos_ = 0;

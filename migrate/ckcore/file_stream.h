@@ -28,6 +28,7 @@ class FileStream : public CharSource {
     /// line.
     std::string_view readSpan() override;
     bool givesWholeLines() const override { return true; }
+    std::optional<std::string_view> peekLine(std::size_t n) const override;
     /// Marks the line the event's construct begins on.
     void acceptEvent(const ParseEvent& event) override;
     /// Back to the first line to read; a parse of the whole image clears the image's section flags.

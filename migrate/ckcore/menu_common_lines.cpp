@@ -2,9 +2,11 @@
 #include "migrate/ckcore/menu_common_lines.h"
 
 #include <cstring>
+#include <optional>
 
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
+#include "migrate/platform/text.h"
 
 namespace Halyard {
 namespace {
@@ -18,6 +20,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool isIdentChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -28,7 +34,7 @@ class LineReader {
                ParseEvent& event)
         : s_(line), labels_(labels), bytes_(bytes), scratch_(scratch), e_(event) {}
 
-    bool read();
+    CommonLine read();
 
   private:
     /// The character at `i`, or a line end past the end of the line.
@@ -41,10 +47,11 @@ class LineReader {
     bool commentAt(std::size_t i) const {
         return (at(i) == ';' && at(i + 1) == '|') || (at(i) == '/' && at(i + 1) == '/');
     }
-    bool macroFrom(std::size_t i);
-    bool labelFrom(std::size_t i);
+    CommonLine macroFrom(std::size_t i);
+    CommonLine labelFrom(std::size_t i);
     std::size_t textLabelFrom(std::size_t i);
     std::size_t toolbarLabelFrom(std::size_t i);
+    std::size_t acceleratorLabelFrom(std::size_t i);
     std::size_t toolbarFieldFrom(std::size_t i, ToolbarLineFields& fields);
     std::size_t markersFrom(std::size_t i);
     std::string_view unescapeTabs(std::string_view text);
@@ -56,17 +63,18 @@ class LineReader {
     ParseEvent& e_;
 };
 
-bool LineReader::read() {
-    if (s_.size() > kLongestCommonLine) return false;
+CommonLine LineReader::read() {
+    if (s_.size() > kLongestCommonLine) return CommonLine::Left;
     static const ParseEvent kNone;
     e_ = kNone;  // a copy, cheaper than building a fresh one each line
     std::size_t first = skipBlanks(0);
     if (first == s_.size()) {
         e_.kind = tok::BlankLine;
-        return true;
+        return CommonLine::Taken;
     }
     e_.kind = tok::Item;
-    if (s_[0] == '*') return false;  // a section header, a `**` line, or a macro beginning with `*`
+    if (s_[0] == '*')
+        return CommonLine::Left;  // a section header, a `**` line, or a macro beginning with `*`
     if (isIdentChar(s_[0])) {
         // A name tag when a label follows it; otherwise the whole line, name and all, is the macro.
         std::size_t end = 0;
@@ -77,25 +85,30 @@ bool LineReader::read() {
         return labelFrom(bracket + 1);
     }
     if (s_[first] == '[') return labelFrom(first + 1);
-    if (commentAt(first)) return false;
+    if (commentAt(first)) return CommonLine::Left;
     return macroFrom(first);
 }
 
-// The macro runs to the line end; one ending in `+` continues on the next line.
-bool LineReader::macroFrom(std::size_t i) {
+// The macro runs to the line end; one ending in `+` goes on in the next line.
+CommonLine LineReader::macroFrom(std::size_t i) {
     std::string_view macro = s_.substr(i);
-    if (macro.back() == '+') return false;
-    e_.macro = macro;
-    return true;
+    if (macro.back() != '+') {
+        e_.macro = macro;
+        return CommonLine::Taken;
+    }
+    e_.macro = macro.substr(0, macro.size() - 1);
+    return CommonLine::Continues;
 }
 
-bool LineReader::labelFrom(std::size_t i) {
-    std::size_t close = labels_ == CommonLabels::Toolbar ? toolbarLabelFrom(i) : textLabelFrom(i);
-    if (close == std::string_view::npos) return false;
+CommonLine LineReader::labelFrom(std::size_t i) {
+    std::size_t close = labels_ == CommonLabels::Toolbar       ? toolbarLabelFrom(i)
+                        : labels_ == CommonLabels::Accelerator ? acceleratorLabelFrom(i)
+                                                               : textLabelFrom(i);
+    if (close == std::string_view::npos) return CommonLine::Left;
     // After the label: blanks, then the line end, a macro, or what only the scanner and grammar know.
     std::size_t rest = skipBlanks(close + 1);
-    if (rest == s_.size()) return true;
-    if (s_[rest] == '[' || commentAt(rest)) return false;
+    if (rest == s_.size()) return CommonLine::Taken;
+    if (s_[rest] == '[' || commentAt(rest)) return CommonLine::Left;
     return macroFrom(rest);
 }
 
@@ -174,6 +187,35 @@ std::size_t LineReader::toolbarFieldFrom(std::size_t i, ToolbarLineFields& field
     ToolWord field = toolFieldOf(word);
     if (fields.take(e_, field.token, field.value)) e_.label = word;
     return end + 1;
+}
+
+// An accelerator label from `i` up to its `]`, whose position it returns (npos: not taken): modifier words
+// each followed by `+`, then the key in quotes, which end at the quote before the `]`.
+std::size_t LineReader::acceleratorLabelFrom(std::size_t i) {
+    std::uint32_t flags = 0;
+    for (i = skipBlanks(i); isLetter(at(i)); i = skipBlanks(i)) {
+        std::size_t end = i;
+        while (end < s_.size() && isIdentChar(s_[end])) ++end;
+        std::optional<unsigned> modifier =
+            at(end) == '+' ? acceleratorModifier(s_.substr(i, end - i)) : std::nullopt;
+        if (!modifier) return std::string_view::npos;
+        flags |= *modifier;
+        i = end + 1;
+    }
+    if (at(i) != '"') return std::string_view::npos;
+    std::size_t quote = s_.find("\"]", i + 1);
+    if (quote == std::string_view::npos || quote == i + 1) return std::string_view::npos;  // no key
+    scratch_ = platform::toUpper(s_.substr(i + 1, quote - i - 1));
+    int code = static_cast<unsigned char>(scratch_[0]);
+    if (scratch_.size() > 1) {
+        code = acceleratorKeyCode(scratch_);
+        flags |= accelflag::KeyName;
+    }
+    e_.subtype = ItemSubtype::Accelerator;
+    e_.label = scratch_;
+    e_.accelKey = code;
+    e_.accelFlags = flags;
+    return quote + 1;
 }
 
 // Pop-up label markers, in any number and order, up to the first character that is not one; the label
@@ -278,8 +320,8 @@ bool CommonLineBytes::anyLead(std::string_view text) const {
     return false;
 }
 
-bool readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
-                    std::string& scratch, ParseEvent& event) {
+CommonLine readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
+                          std::string& scratch, ParseEvent& event) {
     return LineReader(content, labels, bytes, scratch, event).read();
 }
 

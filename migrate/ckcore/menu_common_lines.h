@@ -24,6 +24,15 @@ enum class CommonLabels {
     Screen,
     /// `--`, or a tool type word, `(`, and fields: quoted texts and words ending in `,` or `)`.
     Toolbar,
+    /// Modifier words each followed by `+`, then the key in quotes: `[CONTROL+SHIFT+"S"]`, `["F1"]`.
+    Accelerator,
+};
+
+/// What readCommonLine made of a line.
+enum class CommonLine {
+    Left,       // not a common line: for the scanner and the grammar
+    Taken,      // the event is complete
+    Continues,  // the event is complete but for its macro, which ends in `+` and goes on in the next line
 };
 
 /// The bytes the reader stops at, for one code page.
@@ -46,12 +55,13 @@ class CommonLineBytes {
 };
 
 /// Reads `content`, one whole line without its line end, in a section whose labels read as `labels`.
-/// True, with `event` filled (all but its line number), when the line is blank or an item line of a
-/// common form: `name [label]macro`, `[label]`, or a macro alone. Texts are views into `content`, except
-/// a pop-up label with `\t` in it, which is rebuilt in `scratch`. False for every other line: section
-/// headers and `**` lines, comments, continued macros, characters of more than one byte in a label, texts
-/// near the scanner's limits, and lines in error.
-bool readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
-                    std::string& scratch, ParseEvent& event);
+/// Taken, with `event` filled (all but its line number), when the line is blank or an item line of a common
+/// form: `name [label]macro`, `[label]`, or a macro alone; Continues when its macro ends in `+` (the event's
+/// macro is then the part before the `+`). Texts are views into `content`, except a label rebuilt in
+/// `scratch` (a pop-up label with `\t` in it, an accelerator key in capitals). Left for every other line:
+/// section headers and `**` lines, comments, characters of more than one byte in a label, texts near the
+/// scanner's limits, and lines in error.
+CommonLine readCommonLine(std::string_view content, CommonLabels labels, const CommonLineBytes& bytes,
+                          std::string& scratch, ParseEvent& event);
 
 }  // namespace Halyard

@@ -263,6 +263,13 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
     }
     event.line = line_;
     commonLineEndPending_ = !empty;
+    // The lines of a continued macro: each one's line end before it, then its text (already in the macro).
+    for (; commonMacroLines_ > 0; --commonMacroLines_) {
+        const bool nextEmpty = source_.peekLine(1)->empty();
+        source_.readSpan();
+        ++line_;
+        if (!nextEmpty) source_.readSpan();
+    }
     return true;
 }
 
@@ -294,10 +301,40 @@ bool MenuScanner::readItemLine(std::string_view content, ParseEvent& event) {
         case State::Toolbars:
             labels = CommonLabels::Toolbar;
             break;
+        case State::Accelerators:
+            labels = CommonLabels::Accelerator;
+            break;
         default:
-            return false;  // image and accelerator labels are left to the scanner
+            return false;  // image labels are left to the scanner
     }
-    return Halyard::readCommonLine(content, labels, commonLineBytes_, commonLabel_, event);
+    switch (Halyard::readCommonLine(content, labels, commonLineBytes_, commonLabel_, event)) {
+        case CommonLine::Taken:
+            return true;
+        case CommonLine::Continues:
+            return continueMacro(event);
+        case CommonLine::Left:
+            break;
+    }
+    return false;
+}
+
+bool MenuScanner::continueMacro(ParseEvent& event) {
+    commonMacro_.assign(event.macro);
+    std::size_t lines = 0;
+    for (;;) {
+        std::optional<std::string_view> next = source_.peekLine(lines + 1);
+        if (!next) break;  // the last line ended with `+`: the macro ends with it
+        ++lines;
+        const bool continues = !next->empty() && next->back() == '+';
+        const std::string_view part = continues ? next->substr(0, next->size() - 1) : *next;
+        // The limit the scanner reports (a line over its token limit is over this one too).
+        if (commonMacro_.size() + part.size() >= kLabelBufferSize) return false;
+        commonMacro_ += part;
+        if (!continues) break;  // an empty line ends the macro too
+    }
+    event.macro = commonMacro_;
+    commonMacroLines_ = lines;
+    return true;
 }
 
 void MenuScanner::endCommonLine() {

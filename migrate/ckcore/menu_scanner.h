@@ -127,6 +127,11 @@ class MenuScanner {
     /// current section.
     bool readStarLine(std::string_view content, ParseEvent& event);
     bool readItemLine(std::string_view content, ParseEvent& event);
+    /// A macro ending in `+` goes on in the lines after it, each taken whole without its `+`, up to a line
+    /// that does not end in one (an empty line too) or the end of the input. Collects the macro from the
+    /// lines ahead without reading them (readCommonLine does once the line is taken); false when the macro
+    /// would meet a limit the scanner reports.
+    bool continueMacro(ParseEvent& event);
     int nameTagOrMacro(int c, TokenValue& v);
     int macro(int c, TokenValue& v);
     int beginLabel();
@@ -195,6 +200,8 @@ class MenuScanner {
     CommonLineBytes commonLineBytes_;
     std::string commonLabel_;            // a common line's label rebuilt with its tabs
     bool commonLineEndPending_ = false;  // the common line taken is followed by its line end, not yet read
+    std::string commonMacro_;            // a common line's continued macro, collected
+    std::size_t commonMacroLines_ = 0;   // the lines after it that the macro spans, still to be read
 };
 
 }  // namespace Halyard

@@ -12,6 +12,7 @@ struct Taken {
     CommonLabels labels;
     std::string line;
     testing::RecordedEvent expected;  // kind 0: the line is left to the scanner and grammar
+    CommonLine outcome = CommonLine::Taken;
 };
 
 testing::RecordedEvent item(std::string nameTag, std::string label, std::string macro) {
@@ -74,10 +75,25 @@ TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
               [](auto& e) { e.subtype = ItemSubtype::Button; })},
         {CommonLabels::Toolbar, "[ _Control ( _Layer ) ]",
          with(item("", "_Layer", ""), [](auto& e) { e.subtype = ItemSubtype::Control; })},
+        {CommonLabels::Accelerator, "ID_Acc1 [CONTROL+SHIFT+\"s\"]",
+         with(item("ID_Acc1", "S", ""),
+              [](auto& e) {
+                  e.subtype = ItemSubtype::Accelerator;
+                  e.accelKey = 'S';
+                  e.accelFlags = accelflag::Control | accelflag::Shift;
+              })},
+        {CommonLabels::Accelerator, "[ \"f1\"]'_help",
+         with(item("", "F1", "'_help"),
+              [](auto& e) {
+                  e.subtype = ItemSubtype::Accelerator;
+                  e.accelKey = 112;
+                  e.accelFlags = accelflag::KeyName;
+              })},
+        {CommonLabels::PopUp, "[a]^C^C_line+", item("", "a", "^C^C_line"), CommonLine::Continues},
+        {CommonLabels::PopUp, "ID_M ^C+", item("", "", "ID_M ^C"), CommonLine::Continues},
         {CommonLabels::Toolbar, "[--]",
          with(item("", "--", ""), [](auto& e) { e.subtype = ItemSubtype::ToolSeparator; })},
         // Left to the scanner and the grammar.
-        {CommonLabels::PopUp, "[a]b+", left},
         {CommonLabels::PopUp, "**FILE", left},
         {CommonLabels::PopUp, "*x", left},
         {CommonLabels::PopUp, "// note", left},
@@ -93,14 +109,34 @@ TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
         {CommonLabels::Toolbar, "[_Button(a(b))]", left},
         {CommonLabels::Toolbar, "[_Button(--)]", left},
         {CommonLabels::Toolbar, "[]", left},
+        {CommonLabels::Accelerator, "[CONTROL+]", left},
+        {CommonLabels::Accelerator, "[BOGUS+\"A\"]", left},
+        {CommonLabels::Accelerator, "[CONTROL +\"A\"]", left},
+        {CommonLabels::Accelerator, "[\"\"]", left},
+        {CommonLabels::Accelerator, "[\"A\"", left},
+        {CommonLabels::Accelerator, "[\"A\" ]", left},
     };
     const CommonLineBytes bytes(LeadBytes(LeadBytes::Kind::Utf8));
     for (const auto& c : cases) {
         std::string scratch;
         ParseEvent event;
-        bool taken = readCommonLine(c.line, c.labels, bytes, scratch, event);
-        EXPECT_EQ(taken, c.expected.kind != 0) << c.line;
-        if (taken) EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
+        const CommonLine outcome = readCommonLine(c.line, c.labels, bytes, scratch, event);
+        EXPECT_EQ(outcome, c.expected.kind == 0 ? CommonLine::Left : c.outcome) << c.line;
+        if (outcome != CommonLine::Left) EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
+    }
+}
+
+// The library's reading of `text` (common lines whole) and a plain reading of its characters give the same
+// events and diagnostics.
+void expectSameReadings(const std::string& text, const std::string& what) {
+    for (LeadBytes lead : {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis)}) {
+        FileImage image;
+        image.assign(text);
+        testing::Reading whole = testing::readImage(image, lead);
+        testing::Reading plain = testing::readCharacters(text, lead);
+        EXPECT_EQ(whole.result, plain.result) << what;
+        EXPECT_EQ(whole.diagnostics, plain.diagnostics) << what;
+        EXPECT_TRUE(whole.events == plain.events) << what;
     }
 }
 
@@ -185,26 +221,47 @@ TEST(CommonLines, AParseTakingThemGivesTheEventsOfThePlainReading) {
         "[ _Button (a)]",
         "[_Button(\"caf\xC3\xA9\", ic\xC3\xA9)]",
         "[CONTROL+\"S\"]",
+        "ID_A [CONTROL+ALT+\"x\"]",
+        "[\"F1\"]'_help",
+        "[SHIFT +\"A\"]",
+        "[\"\"\"]",
+        "[\"ab\"c\"]",
+        "[ \"PAGEUP\" ]",
+        "[CONTROL+\"NUMPAD0\"]",
+        "[\"caf\xC3\xA9\"]",
         "[a]b+",
+        "ID_M ^C^C+",
+        "[\"F2\"]x+",
     };
     for (const auto& section : sections) {
         for (const auto& line : lines) {
             for (const char* end : {"\r\n", "\n"}) {
                 std::string text = (section.empty() ? "" : section + end) + line + end + "c" + end +
                                    "ID_Next [ok]^C" + end + "**BACK" + end + "[x]y" + end;
-                for (LeadBytes lead :
-                     {LeadBytes(LeadBytes::Kind::Utf8), LeadBytes(LeadBytes::Kind::ShiftJis)}) {
-                    FileImage image;
-                    image.assign(text);
-                    testing::Reading whole = testing::readImage(image, lead);
-                    testing::Reading plain = testing::readCharacters(text, lead);
-                    EXPECT_EQ(whole.result, plain.result) << section << " | " << line;
-                    EXPECT_EQ(whole.diagnostics, plain.diagnostics) << section << " | " << line;
-                    EXPECT_TRUE(whole.events == plain.events) << section << " | " << line;
-                }
+                expectSameReadings(text, section + " | " + line);
             }
         }
     }
+}
+
+// A macro ending in `+` goes on in the lines after it: up to a line without one, an empty line, or the end
+// of the file, and not past the limits of the scanner, which it reports.
+TEST(CommonLines, ContinuedMacrosGiveTheEventsOfThePlainReading) {
+    const std::string texts[] = {
+        "***POP1\n[a]b+\n",
+        "***POP1\n[a]b+\n\n[c]\n",
+        "***POP1\n[a]b+\nc+\n d +\ne\n[f]\n",
+        "***POP1\n[a]b+\n+\n+\n[f]\n",
+        "***POP1\n[a]" + std::string(1990, 'b') + "+\n" + std::string(100, 'c') + "\n[f]\n",
+        "***POP1\n[a]" + std::string(1000, 'b') + "+\n" + std::string(1040, 'c') + "+\n[f]\n",
+        "***POP1\n[a]b+\n" + std::string(3100, 'c') + "\n[f]\n",
+        "***POP1\n[a]b+\n***POP2\n[x]\n",
+        "***POP1\n[a]b+\n//c\n[x]\n",
+        "***ACCELERATORS\n[\"F1\"]'_help+\nmore\n[\"F2\"]\n",
+        "ID_x+\r\ny\r\n[z]\r\n",
+        "***TOOLBARS\nID_B [_Button(\"a\", I16, I24)]^C+\n^C_line\n[--]\n",
+    };
+    for (const auto& text : texts) expectSameReadings(text, text.substr(0, 60));
 }
 
 }  // namespace

@@ -287,27 +287,17 @@ bool MenuScanner::readStarLine(std::string_view content, ParseEvent& event) {
 }
 
 bool MenuScanner::readItemLine(std::string_view content, ParseEvent& event) {
-    CommonLabels labels;
-    switch (state_) {
-        case State::Pop:
-            labels = CommonLabels::PopUp;
-            break;
-        case State::HelpStrings:
-            labels = CommonLabels::Help;
-            break;
-        case State::General:
-            labels = CommonLabels::Screen;
-            break;
-        case State::Toolbars:
-            labels = CommonLabels::Toolbar;
-            break;
-        case State::Accelerators:
-            labels = CommonLabels::Accelerator;
-            break;
-        default:
-            return false;  // image labels are left to the scanner
-    }
-    switch (Halyard::readCommonLine(content, labels, commonLineBytes_, commonLabel_, event)) {
+    // Image labels are left to the scanner.
+    constexpr std::pair<State, std::optional<CommonLabels>> kLabels[] = {
+        {State::Pop, CommonLabels::PopUp},
+        {State::HelpStrings, CommonLabels::Help},
+        {State::General, CommonLabels::Screen},
+        {State::Toolbars, CommonLabels::Toolbar},
+        {State::Accelerators, CommonLabels::Accelerator},
+    };
+    const std::optional<CommonLabels> labels = lookup(kLabels, state_, std::optional<CommonLabels>());
+    if (!labels) return false;
+    switch (Halyard::readCommonLine(content, *labels, commonLineBytes_, commonLabel_, event)) {
         case CommonLine::Taken:
             return true;
         case CommonLine::Continues:

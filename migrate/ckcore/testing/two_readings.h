@@ -48,26 +48,27 @@ inline std::string charactersOf(std::string_view text) {
     return out;
 }
 
-/// Parses `image` as the library does.
-inline Reading readImage(FileImage& image, LeadBytes lead) {
-    RecordingStream stream(image);
-    std::ostringstream diagnostics;
-    Reading r;
-    r.result = parseMenu(stream, lead, diagnostics);
-    r.events = std::move(stream.events);
-    r.diagnostics = diagnostics.str();
-    return r;
-}
-
-/// Parses the characters of a file's `text` one by one.
-inline Reading readCharacters(std::string_view text, LeadBytes lead) {
-    StringSource source(charactersOf(text));
+/// Parses what `source` gives, keeping the events it recorded.
+template <class RecordingSource>
+Reading readFrom(RecordingSource& source, LeadBytes lead) {
     std::ostringstream diagnostics;
     Reading r;
     r.result = parseMenu(source, lead, diagnostics);
     r.events = std::move(source.events);
     r.diagnostics = diagnostics.str();
     return r;
+}
+
+/// Parses `image` as the library does.
+inline Reading readImage(FileImage& image, LeadBytes lead) {
+    RecordingStream stream(image);
+    return readFrom(stream, lead);
+}
+
+/// Parses the characters of a file's `text` one by one.
+inline Reading readCharacters(std::string_view text, LeadBytes lead) {
+    StringSource source(charactersOf(text));
+    return readFrom(source, lead);
 }
 
 }  // namespace Halyard::testing

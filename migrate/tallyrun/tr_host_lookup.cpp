@@ -92,14 +92,18 @@ std::string VexaTempFolder() {
 
 namespace {
 
-/// Whether `path` names a host temporary file: "*.VX$" (any case) right in the host's temporary folder.
-bool isHostTempFile(const std::filesystem::path& path) {
-    const std::string pattern = std::string(hostapi::kTempFilePattern).substr(1);  // ".VX$"
+/// The host's temporary folder as the file system names it, for comparing with the folders of open files.
+std::filesystem::path canonicalTempFolder() {
     std::error_code ec;
-    const auto folder =
-        std::filesystem::weakly_canonical(std::filesystem::path(VexaTempFolder()).parent_path(), ec);
-    return platform::iendsWith(path.filename().string(), pattern) &&
-           std::filesystem::weakly_canonical(path.parent_path(), ec) == folder;
+    return std::filesystem::weakly_canonical(std::filesystem::path(VexaTempFolder()).parent_path(), ec);
+}
+
+/// Whether `path` names a host temporary file: "*.VX$" (any case) right in `folder` (canonicalTempFolder).
+bool isHostTempFile(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::string pattern = std::string(hostapi::kTempFilePattern).substr(1);  // ".VX$"
+    if (!platform::iendsWith(path.filename().string(), pattern)) return false;
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(path.parent_path(), ec) == folder;
 }
 
 }  // namespace
@@ -107,12 +111,13 @@ bool isHostTempFile(const std::filesystem::path& path) {
 std::vector<std::string> VexaOpenTempFiles(int pid) {
     std::vector<std::string> files;
     if (pid <= 0) return files;
+    const auto folder = canonicalTempFolder();
     std::error_code ec;
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     for (std::filesystem::directory_iterator it(fds, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code linkError;
         const auto target = std::filesystem::read_symlink(it->path(), linkError);
-        if (!linkError && target.is_absolute() && isHostTempFile(target) &&
+        if (!linkError && target.is_absolute() && isHostTempFile(target, folder) &&
             std::find(files.begin(), files.end(), target.string()) == files.end())
             files.push_back(target.string());
     }
@@ -120,10 +125,12 @@ std::vector<std::string> VexaOpenTempFiles(int pid) {
 }
 
 int VexaTempCleanup(const std::vector<std::string>& files) {
+    if (files.empty()) return 0;
+    const auto folder = canonicalTempFolder();
     int deleted = 0;
     for (const std::string& file : files) {
         std::error_code ec;
-        if (isHostTempFile(file) && std::filesystem::is_regular_file(file, ec) &&
+        if (isHostTempFile(file, folder) && std::filesystem::is_regular_file(file, ec) &&
             std::filesystem::remove(file, ec))
             ++deleted;
     }

@@ -8,6 +8,7 @@
 #include "migrate/tallyrun/tr_file_io.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_run_record.h"
 
 namespace tallyrun {
 namespace {
@@ -37,6 +38,7 @@ std::string fileNameOf(const std::string& path) {
 }  // namespace
 
 trStatusKind trStatusKindOf(const std::string& status) {
+    if (trStatusInProgress(status)) return trStatusKind::Left;  // "Dialog appeared - ...*" is not finished
     if (platform::iequals(status, "done")) return trStatusKind::Done;
     if (status.starts_with("*error*")) return trStatusKind::Error;
     if (!status.empty() && status.back() == '*') return trStatusKind::DoneAfterDialog;

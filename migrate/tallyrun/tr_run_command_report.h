@@ -23,7 +23,7 @@ inline constexpr int kRunCouldNotRun = 2;  // the run could not start or could n
 enum class trStatusKind { Left, Done, DoneAfterDialog, Error, Skipped };
 /// "done" (any case) is Done; a status beginning "*error*" is an Error; another status ending in "*" (the
 /// host finished after a dialog or an error it reported) is DoneAfterDialog; "Skip" is Skipped; anything else
-/// (empty, "Begin", a drawing in progress) is Left.
+/// (empty, "Begin", a drawing in progress, "Dialog appeared - ...*" among them) is Left.
 trStatusKind trStatusKindOf(const std::string& status);
 
 /// Follows one run: give it every event of the engine, then call finish once the run has ended.

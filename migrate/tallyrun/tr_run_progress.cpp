@@ -5,18 +5,19 @@
 #include "migrate/tallyrun/tr_file_io.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_run_record.h"
 
 namespace tallyrun {
 
 trRunProgress trProgressOfList(const std::vector<std::string>& fileListLines) {
     trRunProgress progress;
-    const std::string skip = trMsgText(73), begin = trMsgText(201);
+    const std::string skip = trMsgText(73);
     for (const std::string& line : fileListLines) {
         const std::vector<std::string> fields = platform::split(line, '\t');
         const std::string status = fields.size() > 2 ? platform::trim(fields[2]) : std::string();
         if (platform::trim(fields[0]).empty() || platform::iequals(status, skip)) continue;
         ++progress.total;
-        if (!status.empty() && !platform::iequals(status, begin)) ++progress.done;
+        if (!status.empty() && !trStatusInProgress(status)) ++progress.done;
     }
     return progress;
 }

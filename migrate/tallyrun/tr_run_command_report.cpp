@@ -1,7 +1,6 @@
 // The console's account of a run: events, finished drawings, summary and exit code.
 #include "migrate/tallyrun/tr_run_command_report.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include "migrate/platform/text.h"
@@ -12,15 +11,6 @@
 
 namespace tallyrun {
 namespace {
-
-std::string timeOfDay() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 /// "42 s", "3 min 5 s", "1 h 2 min 3 s".
 std::string duration(std::int64_t ms) {
@@ -74,7 +64,7 @@ void trRunConsoleReport::start() {
 }
 
 void trRunConsoleReport::print(const std::string& drawing, const std::string& text) {
-    print_(timeOfDay() + " " + tag_ + (drawing.empty() ? "" : fileNameOf(drawing) + ": ") + text);
+    print_(trNowText("%H:%M:%S") + " " + tag_ + (drawing.empty() ? "" : fileNameOf(drawing) + ": ") + text);
 }
 
 void trRunConsoleReport::event(const trRunEventRecord& e) {
@@ -96,7 +86,7 @@ void trRunConsoleReport::finishDrawing() {
         if (it != now.end() && trStatusKindOf(it->second) != trStatusKind::Left) ++finished;
     }
     const std::string status = currentStatus_.empty() ? trMsgText(201) : currentStatus_;
-    print_(timeOfDay() + " " + tag_ +
+    print_(trNowText("%H:%M:%S") + " " + tag_ +
            trMsgText(kMsgDrawingFinished, {fileNameOf(current_), std::to_string(finished),
                                            std::to_string(waiting_.size()), status}));
     finished_.push_back({current_, status});

@@ -21,12 +21,12 @@
 
 namespace tallyrun {
 
-std::string trNowText() {
+std::string trNowText(const char* format) {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, format, &local);
     return text;
 }
 

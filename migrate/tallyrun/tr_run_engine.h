@@ -19,8 +19,9 @@
 
 namespace tallyrun {
 
-/// The current date and time as the run's start and stop events show them.
-std::string trNowText();
+/// The current local date and time in strftime's `format` (at most 31 characters); by default as the run's
+/// start and stop events show them.
+std::string trNowText(const char* format = "%Y-%m-%d %H:%M:%S");
 
 /// One event as it passed through RunEvent.
 struct trRunEventRecord {

@@ -10,8 +10,9 @@ bool isIdentChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Length of the marker at `p` (0 when the label text begins there), and what it is.
-std::size_t markerAt(std::string_view s, std::size_t p, LeadBytes lead, std::string_view* marker) {
+}  // namespace
+
+std::size_t labelMarkerAt(std::string_view s, std::size_t p, LeadBytes lead, std::string_view* marker) {
     auto at = [&](std::size_t i) { return i < s.size() ? s[i] : '\0'; };
     char c = at(p), d = at(p + 1);
     std::size_t length = 0;
@@ -32,8 +33,6 @@ std::size_t markerAt(std::string_view s, std::size_t p, LeadBytes lead, std::str
     return length;
 }
 
-}  // namespace
-
 std::optional<LabelMarkers> findLabelMarkers(std::string_view s, LeadBytes lead) {
     // As the scanner reads a line: a name tag at the very start, or blanks, then the `[`.
     std::size_t p = 0;
@@ -46,7 +45,7 @@ std::optional<LabelMarkers> findLabelMarkers(std::string_view s, LeadBytes lead)
     LabelMarkers m;
     m.open = p++;
     std::string_view marker;
-    while (std::size_t length = markerAt(s, p, lead, &marker)) {
+    while (std::size_t length = labelMarkerAt(s, p, lead, &marker)) {
         if (marker == "<-") ++m.endHierCount;
         if (marker == "->") m.beginHier = true;
         p += length;
@@ -61,7 +60,7 @@ std::string withEndHierCount(std::string_view content, const LabelMarkers& m, in
     // Every other marker is kept in its order; the marker rules make each one end where it did.
     std::string_view marker;
     for (std::size_t p = m.open + 1; p < m.runEnd;) {
-        std::size_t length = markerAt(content, p, LeadBytes(LeadBytes::Kind::SingleByte), &marker);
+        std::size_t length = labelMarkerAt(content, p, LeadBytes(LeadBytes::Kind::SingleByte), &marker);
         if (length == 0) length = 1;
         if (marker != "<-") out += content.substr(p, length);
         p += length;

@@ -17,6 +17,10 @@ struct LabelMarkers {
     bool beginHier = false;  // a `->` marker
 };
 
+/// The length of the pop-up label marker at `p` of `s` (`--`, `->`, `<-`, `~`, `!c`, `/c`, `^icon^`) and the
+/// marker in `marker`; 0 where the label text begins.
+std::size_t labelMarkerAt(std::string_view s, std::size_t p, LeadBytes lead, std::string_view* marker);
+
 /// The markers of the label of a pop-up item line (its content, without line end); nullopt when the line
 /// has no label where the scanner would find one.
 std::optional<LabelMarkers> findLabelMarkers(std::string_view content, LeadBytes leadBytes);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "migrate/ckcore/label_markers.h"
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
 #include "migrate/platform/text.h"
@@ -14,7 +15,6 @@ namespace {
 // Far inside the scanner's limits (labels of 2047 bytes, tokens of 3071), so that no line taken here
 // could have met one of them.
 constexpr std::size_t kLongestCommonLine = 2000;
-constexpr std::size_t kMaxIconName = 63;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -219,60 +219,39 @@ std::size_t LineReader::acceleratorLabelFrom(std::size_t i) {
 }
 
 // Pop-up label markers, in any number and order, up to the first character that is not one; the label
-// text begins there. A marker that is not complete is text.
+// text begins there.
 std::size_t LineReader::markersFrom(std::size_t i) {
-    for (;;) {
-        const char c = at(i), d = at(i + 1);
-        switch (c) {
+    std::string_view marker;
+    while (const std::size_t length = labelMarkerAt(s_, i, bytes_.leadBytes(), &marker)) {
+        switch (marker[0]) {
             case '-':
-                if (d == '-') {
-                    e_.itemFlags |= itemflag::Separator;
-                } else if (d == '>') {
-                    e_.itemFlags |= itemflag::BeginHier;
-                } else {
-                    return i;
-                }
-                i += 2;
-                continue;
+                e_.itemFlags |= marker[1] == '-' ? itemflag::Separator : itemflag::BeginHier;
+                break;
             case '<':
-                if (d != '-') return i;
                 e_.itemFlags |= itemflag::EndHier;
                 ++e_.endHierCount;
-                i += 2;
-                continue;
+                break;
             case '~':
                 e_.itemFlags |= itemflag::Gray;
-                ++i;
-                continue;
+                break;
             case '!':
+                e_.itemFlags |= itemflag::Mark;
+                e_.markChar = marker[1];
+                break;
             case '/':
-                if (d == '\n' || d == ']' || bytes_.lead(d)) return i;
-                if (c == '!') {
-                    e_.itemFlags |= itemflag::Mark;
-                    e_.markChar = d;
-                } else {
-                    e_.itemFlags |= itemflag::Mnemonic;
-                    e_.mnemonic = d;
-                }
-                i += 2;
-                continue;
-            case '^': {
-                std::size_t end = s_.find_first_of("^]", i + 1);
-                if (end == std::string_view::npos || s_[end] != '^') return i;
-                std::size_t length = end - (i + 1);
-                if (length == 0 || length > kMaxIconName) return i;
+                e_.itemFlags |= itemflag::Mnemonic;
+                e_.mnemonic = marker[1];
+                break;
+            default:  // `^icon^`
                 e_.itemFlags |= itemflag::Icon;
-                e_.icon = s_.substr(i + 1, length);
-                i = end + 1;
-                continue;
-            }
-            case '$':
-                if (d == '(') e_.itemFlags |= itemflag::Diesel;  // the `$(` stays part of the text
-                return i;
-            default:
-                return i;
+                e_.icon = marker.substr(1, length - 2);
+                break;
         }
+        i += length;
     }
+    if (at(i) == '$' && at(i + 1) == '(')
+        e_.itemFlags |= itemflag::Diesel;  // the `$(` stays part of the text
+    return i;
 }
 
 // A pop-up label's text with each `\t` made a tab, left to right as the scanner reads it.
@@ -291,7 +270,7 @@ std::string_view LineReader::unescapeTabs(std::string_view text) {
 
 }  // namespace
 
-CommonLineBytes::CommonLineBytes(const LeadBytes& lead) {
+CommonLineBytes::CommonLineBytes(const LeadBytes& lead) : lead_(lead) {
     for (int c = 0; c < 256; ++c) {
         std::uint8_t& classes = classes_[static_cast<std::size_t>(c)];
         if (lead.trailCount(static_cast<unsigned char>(c)) != 0) {

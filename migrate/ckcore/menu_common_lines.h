@@ -40,6 +40,8 @@ class CommonLineBytes {
   public:
     explicit CommonLineBytes(const LeadBytes& lead);
 
+    const LeadBytes& leadBytes() const { return lead_; }
+
     /// Begins a character of more than one byte.
     bool lead(char c) const { return is(c, kLead); }
     /// Whether `text` holds a byte that begins a character of more than one byte.
@@ -50,6 +52,7 @@ class CommonLineBytes {
   private:
     static constexpr std::uint8_t kLead = 1, kWordStop = 2;
     bool is(char c, std::uint8_t what) const { return (classes_[static_cast<unsigned char>(c)] & what) != 0; }
+    LeadBytes lead_;
     std::array<std::uint8_t, 256> classes_{};
     bool leadsAreHigh_ = true;  // no lead byte below 0x80
 };

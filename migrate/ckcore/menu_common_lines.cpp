@@ -7,7 +7,6 @@
 #include "migrate/ckcore/label_markers.h"
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
-#include "migrate/platform/text.h"
 
 namespace Halyard {
 namespace {
@@ -205,16 +204,12 @@ std::size_t LineReader::acceleratorLabelFrom(std::size_t i) {
     if (at(i) != '"') return std::string_view::npos;
     std::size_t quote = s_.find("\"]", i + 1);
     if (quote == std::string_view::npos || quote == i + 1) return std::string_view::npos;  // no key
-    scratch_ = platform::toUpper(s_.substr(i + 1, quote - i - 1));
-    int code = static_cast<unsigned char>(scratch_[0]);
-    if (scratch_.size() > 1) {
-        code = acceleratorKeyCode(scratch_);
-        flags |= accelflag::KeyName;
-    }
+    AcceleratorKey key = acceleratorKeyOf(s_.substr(i + 1, quote - i - 1));
+    scratch_ = std::move(key.upper);
     e_.subtype = ItemSubtype::Accelerator;
     e_.label = scratch_;
-    e_.accelKey = code;
-    e_.accelFlags = flags;
+    e_.accelKey = key.code;
+    e_.accelFlags = flags | key.flags;
     return quote + 1;
 }
 

@@ -141,6 +141,17 @@ int acceleratorKeyCode(std::string_view name) {
     return 0;
 }
 
+AcceleratorKey acceleratorKeyOf(std::string_view key) {
+    AcceleratorKey k{platform::toUpper(key)};
+    if (k.upper.size() == 1) {
+        k.code = static_cast<unsigned char>(k.upper[0]);
+    } else {
+        k.code = acceleratorKeyCode(k.upper);
+        k.flags = accelflag::KeyName;
+    }
+    return k;
+}
+
 int toolTypeToken(std::string_view word) {
     const auto* t = find(kToolTypes, word);
     return t ? t->value : 0;

@@ -1,7 +1,9 @@
 // Words of the menu scanner: section headers, accelerator modifiers and key names, toolbar words, numbers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Halyard {
@@ -14,6 +16,15 @@ int sectionTokenOf(std::string_view header);
 std::optional<unsigned> acceleratorModifier(std::string_view word);
 /// Virtual-key code of an accelerator key name ("F1" 112, "PAGEUP" 33, "NUMPAD0" 96); 0 when unknown.
 int acceleratorKeyCode(std::string_view name);
+
+/// A quoted accelerator key (not empty) as the parser gets it: in capitals, with its code (the character's
+/// own for one character, else the key name's virtual-key code) and KeyName among `flags` for a name.
+struct AcceleratorKey {
+    std::string upper;
+    int code = 0;
+    std::uint32_t flags = 0;
+};
+AcceleratorKey acceleratorKeyOf(std::string_view key);
 
 /// Token of a toolbar tool type word ("_TOOLBAR", "_BUTTON", "_FLYOUT", "_CONTROL"), or 0.
 int toolTypeToken(std::string_view word);

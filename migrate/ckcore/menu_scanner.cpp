@@ -2,7 +2,6 @@
 #include "migrate/ckcore/menu_scanner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "migrate/ckcore/menu_keywords.h"
@@ -263,13 +262,6 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
     }
     event.line = line_;
     commonLineEndPending_ = !empty;
-    // The lines of a continued macro: each one's line end before it, then its text (already in the macro).
-    for (; commonMacroLines_ > 0; --commonMacroLines_) {
-        const bool nextEmpty = source_.peekLine(1)->empty();
-        source_.readSpan();
-        ++line_;
-        if (!nextEmpty) source_.readSpan();
-    }
     return true;
 }
 
@@ -328,6 +320,14 @@ bool MenuScanner::continueMacro(ParseEvent& event) {
 }
 
 void MenuScanner::endCommonLine() {
+    // The lines of a continued macro (read only now: the event's texts may lie in the pieces read last), each
+    // one's line end before it, then its text, which is in the macro already.
+    for (; commonMacroLines_ > 0; --commonMacroLines_) {
+        const bool nextEmpty = source_.peekLine(1)->empty();
+        source_.readSpan();
+        ++line_;
+        if (!nextEmpty) source_.readSpan();
+    }
     if (commonLineEndPending_ && source_.readSpan().empty()) sourceEnded_ = true;
     commonLineEndPending_ = false;
     ++line_;
@@ -785,15 +785,9 @@ int MenuScanner::acceleratorLabel(TokenValue& v) {
         }
         state_ = State::LabelClose;
         if (key.empty()) return tok::ScanError;
-        std::string upper = platform::toUpper(key);
-        int code;
-        if (key.size() == 1) {
-            code = static_cast<unsigned char>(upper[0]);
-        } else {
-            code = acceleratorKeyCode(upper);
-            closeValue_ |= accelflag::KeyName;
-        }
-        v = store(upper, code);
+        const AcceleratorKey accelerator = acceleratorKeyOf(key);
+        closeValue_ |= accelerator.flags;
+        v = store(accelerator.upper, accelerator.code);
         return tok::AccelChar;
     }
     if (isLetter(c)) {

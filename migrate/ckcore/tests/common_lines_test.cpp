@@ -2,7 +2,10 @@
 // exactly the events and diagnostics of reading every character through the scanner and the grammar.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "migrate/ckcore/menu_common_lines.h"
+#include "migrate/ckcore/menu_scanner.h"
 #include "migrate/ckcore/testing/two_readings.h"
 
 namespace Halyard {
@@ -262,6 +265,38 @@ TEST(CommonLines, ContinuedMacrosGiveTheEventsOfThePlainReading) {
         "***TOOLBARS\nID_B [_Button(\"a\", I16, I24)]^C+\n^C_line\n[--]\n",
     };
     for (const auto& text : texts) expectSameReadings(text, text.substr(0, 60));
+}
+
+// The file stream gives whole lines, so the scanner takes common ones whole (a source that gives characters
+// one by one never gets there): a header, an item, a continued macro over its lines, then the end.
+TEST(CommonLines, TheScannerTakesThemWholeFromTheFileStream) {
+    FileImage image;
+    image.assign("***POP1\r\n[a]b\r\n[c]d+\r\ne\r\n");
+    FileStream stream(image);
+    stream.rewind();
+    std::ostringstream text;
+    Diagnostics diagnostics(text);
+    MenuScanner scanner(stream, LeadBytes(LeadBytes::Kind::Utf8), diagnostics);
+    const std::tuple<int, int, std::string, std::string> expected[] = {
+        {tok::PopSection, 1, "POP1", ""}, {tok::Item, 2, "a", "b"}, {tok::Item, 3, "c", "de"}};
+    for (const auto& [kind, line, label, macro] : expected) {
+        ParseEvent event;
+        ASSERT_TRUE(scanner.readCommonLine(event)) << line;
+        EXPECT_EQ(event.kind, kind);
+        EXPECT_EQ(event.line, line);
+        EXPECT_EQ(event.label, label);
+        EXPECT_EQ(event.macro, macro);
+        scanner.endCommonLine();
+    }
+    ParseEvent event;
+    EXPECT_FALSE(scanner.readCommonLine(event));
+    EXPECT_EQ(scanner.line(), 5);
+
+    testing::StringSource characters("***POP1\n[a]b\n");
+    characters.rewind();
+    MenuScanner byCharacter(characters, LeadBytes(LeadBytes::Kind::Utf8), diagnostics);
+    EXPECT_FALSE(byCharacter.readCommonLine(event));
+    EXPECT_EQ(text.str(), "");
 }
 
 }  // namespace

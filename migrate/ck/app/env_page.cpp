@@ -135,8 +135,7 @@ void EnvPage::add() {
     HRESULT hr = targetItems_->AddInto(sourceItems_.get(), *selectedSource(), into, 0);
     if (failed(hr)) return report(hr);
     if (hr == platform::S_FALSE && init_.sourceKind() == HALYARD_SOURCE_MENUS) {
-        platform::ui().messageBox(msg::kSixteenMenus, msg::kCaption,
-                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        showPorterError(msg::kSixteenMenus);
         return;
     }
     if (targetTree()) sortTargetLevel(into == 0 ? CorbelTreeCtrl::kRootId : into);

@@ -1,10 +1,10 @@
 // The porter's files and the flows of opening, saving and closing them.
 #include "migrate/ck/app/porter_session.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "migrate/ck/ck_messages.h"
+#include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 
 namespace Halyard {
@@ -13,11 +13,6 @@ using platform::ComPtr;
 using platform::failed;
 
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string pathOf(IHalyardEnvFile* file) {
     if (!file) return {};
@@ -41,8 +36,7 @@ void showFailure(const char* fallback) {
 }  // namespace
 
 bool isVexaMenuFile(const std::string& path) {
-    const std::string name = lower(path.substr(path.find_last_of('/') + 1));
-    return name == "vexa.mnu";
+    return platform::iequals(std::string_view(path).substr(path.find_last_of('/') + 1), "vexa.mnu");
 }
 
 PorterSession::PorterSession(OverwriteQuestion& overwrite)
@@ -151,8 +145,7 @@ bool PorterSession::confirmOverwrite(const std::string& path) {
     return true;
 }
 
-bool PorterSession::saveWith(const std::function<HRESULT()>& write) {
-    HRESULT hr = write();
+bool PorterSession::finishSave(HRESULT hr) {
     targetSaved_ = hr == platform::S_OK;
     if (failed(hr)) showFailure(msg::kInternalError);
     return targetSaved_;
@@ -164,7 +157,7 @@ bool PorterSession::save() {
         return false;
     }
     if (!confirmOverwrite(targetPath())) return false;
-    return saveWith([&] { return target_->Save(); });
+    return finishSave(target_->Save());
 }
 
 bool PorterSession::saveAs() {
@@ -179,7 +172,7 @@ bool PorterSession::saveAs() {
     request.confirmOverwrite = true;
     const std::optional<std::string> chosen = platform::ui().saveFile(request);
     if (!chosen || !confirmOverwrite(*chosen)) return false;
-    return saveWith([&] { return target_->SaveAs(platform::toUtf16(*chosen).c_str()); });
+    return finishSave(target_->SaveAs(platform::toUtf16(*chosen).c_str()));
 }
 
 bool PorterSession::queryClose() {
@@ -191,7 +184,7 @@ bool PorterSession::queryClose() {
     if (answer == platform::IDCANCEL) return false;
     if (answer == platform::IDNO) return true;
     if (!confirmOverwrite(targetPath())) return false;
-    if (saveWith([&] { return target_->Save(); })) return true;
+    if (finishSave(target_->Save())) return true;
     return platform::ui().messageBox(msg::kQuitAfterFailedSave, msg::kCaption,
                                      platform::MB_YESNO | platform::MB_ICONEXCLAMATION |
                                          platform::MB_DEFBUTTON2) == platform::IDYES;

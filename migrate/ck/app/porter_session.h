@@ -2,7 +2,6 @@
 // loaded, whether the target was saved, the two pages, and the flows of opening, saving and closing.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,7 +73,8 @@ class PorterSession {
   private:
     bool open(IHalyardEnvFile* file, const char* title, bool* loaded);
     bool confirmOverwrite(const std::string& path);
-    bool saveWith(const std::function<HRESULT()>& write);
+    /// Records and reports the outcome of a save; true when it succeeded.
+    bool finishSave(HRESULT hr);
     void refill(bool source);
 
     OverwriteQuestion& overwrite_;

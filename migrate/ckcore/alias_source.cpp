@@ -127,11 +127,7 @@ std::size_t AliasSource::add(const FileImage& from, std::size_t fromIndex, std::
 std::size_t AliasSource::replace(const FileImage& from, std::size_t fromIndex, std::size_t toIndex) {
     FileImage& image = *image_;
     FileLine line = newLine(from.lines[fromIndex]);
-    FileLine ended =
-        image.makeLine(line.content(), image.lines[toIndex].lineEnd());  // the replaced line's own line end
-    line.data = ended.data;
-    line.size = ended.size;
-    line.end = ended.end;
+    image.setText(line, line.content(), image.lines[toIndex].lineEnd());  // the replaced line's own line end
     image.lines[toIndex] = line;
     image.modified = true;
     image.noteChanged(toIndex, toIndex + 1);

@@ -117,12 +117,16 @@ FileLine FileImage::makeLine(std::string_view content, std::string_view lineEnd)
     return line;
 }
 
-void FileImage::setContent(std::size_t index, std::string_view content, Marks marks) {
-    FileLine& line = lines[index];
-    FileLine made = makeLine(content, line.lineEnd());
+void FileImage::setText(FileLine& line, std::string_view content, std::string_view lineEnd) {
+    const FileLine made = makeLine(content, lineEnd);
     line.data = made.data;
     line.size = made.size;
     line.end = made.end;
+}
+
+void FileImage::setContent(std::size_t index, std::string_view content, Marks marks) {
+    FileLine& line = lines[index];
+    setText(line, content, line.lineEnd());
     modified = true;
     if (marks == Marks::Renew) noteChanged(index, index + 1);
 }
@@ -130,10 +134,7 @@ void FileImage::setContent(std::size_t index, std::string_view content, Marks ma
 void FileImage::giveLineEnd(std::size_t index) {
     FileLine& line = lines[index];
     if (line.end != FileLine::End::None) return;
-    FileLine made = makeLine(line.text(), prevailingLineEnd());
-    line.data = made.data;
-    line.size = made.size;
-    line.end = made.end;
+    setText(line, line.text(), prevailingLineEnd());
     modified = true;
     noteChanged(index, index + 1);
 }

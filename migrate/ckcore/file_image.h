@@ -44,6 +44,9 @@ class FileImage {
     FileLine makeLine(std::string_view content, std::string_view lineEnd);
     /// Whether a changed line must be marked again.
     enum class Marks { Renew, Keep };
+    /// Gives `line` (a record of this image, or one being copied into it) the text `content` followed by
+    /// `lineEnd`, placed in this image's storage; its marks and label stay as they are.
+    void setText(FileLine& line, std::string_view content, std::string_view lineEnd);
     /// Gives line `index` the text `content` followed by its own line end; the line counts as changed
     /// unless `marks` is Keep (the caller knows the parser reads the new text exactly as the old).
     void setContent(std::size_t index, std::string_view content, Marks marks = Marks::Renew);

@@ -20,10 +20,7 @@ std::vector<FileLine> copyLines(const FileImage& from, std::size_t begin, std::s
     std::vector<FileLine> copies(from.lines.begin() + static_cast<std::ptrdiff_t>(begin),
                                  from.lines.begin() + static_cast<std::ptrdiff_t>(end));
     for (auto& line : copies) {
-        FileLine made = to.makeLine(line.content(), lineEnd);
-        line.data = made.data;
-        line.size = made.size;
-        line.end = made.end;
+        to.setText(line, line.content(), lineEnd);
         to.setLabel(line, line.label());
         line.lineId = to.newId();
     }

@@ -42,11 +42,8 @@ std::vector<FileLine> MenuSource::copyItemBlock(const FileImage& from, std::size
         // A menu's title becomes the line that opens the submenu.
         FileLine& opener = copies.front();
         auto markers = findLabelMarkers(opener.content(), activeLeadBytes());
-        if (markers && !markers->beginHier) {
-            FileLine made = image_->makeLine(withBeginHier(opener.content(), *markers), opener.lineEnd());
-            opener.data = made.data;
-            opener.size = made.size;
-        }
+        if (markers && !markers->beginHier)
+            image_->setText(opener, withBeginHier(opener.content(), *markers), opener.lineEnd());
         opener.opensGroup = true;
     }
     return copies;

@@ -113,6 +113,7 @@ void ItemTreeWidget::cleared() {
 
 void ItemTreeWidget::reordered(const Item* parent) {
     following_ = true;
+    const QList<QTreeWidgetItem*> chosen = selectedItems();  // taking an item out forgets its selection
     QTreeWidgetItem* parentWidget = widgetItemOf(parent);
     const auto& children = parent ? parent->children : items_.top();
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -127,8 +128,9 @@ void ItemTreeWidget::reordered(const Item* parent) {
         }
         w->setExpanded(expanded);
     }
+    for (QTreeWidgetItem* w : chosen) w->setSelected(true);
     following_ = false;
-    selected(items_.selection());
+    if (const Item* item = items_.selection()) selected(item);
 }
 
 void ItemTreeWidget::selected(const Item* item) {
@@ -167,12 +169,14 @@ ToolbarListView::ToolbarListView(ListCtrl& control, QWidget* parent)
     control_.setScrollView(this);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this](int action) { control_.scrolled(action); });
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
-        std::vector<std::int32_t> ids;
-        for (const Item* item : selectedItems_()) ids.push_back(item->id);
-        control_.setSelection(std::move(ids));
-        if (onSelectionChanged) onSelectionChanged();
-    });
+}
+
+void ToolbarListView::userSelectionChanged() {
+    if (following()) return;
+    std::vector<std::int32_t> ids;
+    for (const Item* item : selectedItems_()) ids.push_back(item->id);
+    control_.setSelection(std::move(ids));
+    if (onSelectionChanged) onSelectionChanged();
 }
 
 ToolbarListView::~ToolbarListView() {

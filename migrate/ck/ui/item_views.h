@@ -37,15 +37,18 @@ class ItemTreeWidget : public QTreeWidget, public ItemTreeObserver {
     QTreeWidgetItem* widgetItemOf(const Item* item) const;
     /// The model items of the widget's selected items, in the widget's order.
     std::vector<const Item*> selectedItems_() const;
+    /// The user changed the selection: a tree selects its one item in the model.
+    virtual void userSelectionChanged();
+    /// True while the widget follows the model, so that its signals are not the user's.
+    bool following() const { return following_; }
 
   private:
     void apply(QTreeWidgetItem* widgetItem, const Item& item);
     void forget(const Item& item);
-    void userSelectionChanged();
 
     std::unordered_map<const Item*, QTreeWidgetItem*> widgetItems_;
     std::unordered_map<QTreeWidgetItem*, const Item*> modelItems_;
-    bool following_ = false;  // true while the widget follows the model, so its signals are not the user's
+    bool following_ = false;
 };
 
 /// The tree of the Menus page.
@@ -64,6 +67,8 @@ class ToolbarListView final : public ItemTreeWidget, public ListScrollView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    /// A list keeps every chosen row in its control (the model's single selection is the tree's).
+    void userSelectionChanged() override;
 
   private:
     ListCtrl& control_;

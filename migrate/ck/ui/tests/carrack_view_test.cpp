@@ -197,6 +197,24 @@ TEST_F(PorterWindow, ScrollingOneToolbarListScrollsTheOtherOnce) {
     EXPECT_EQ(source->value(), std::min(source->maximum(), before + source->pageStep()));
 }
 
+TEST_F(PorterWindow, TwoToolbarsChosenWithControlStayChosen) {
+    install("R15.0",
+            "***MENUGROUP=VEXA\n\n***TOOLBARS\n**TB_A\nID_TbA [_Toolbar(\"A\", _Top, _Show, 0, 0, 1)]\n"
+            "**TB_B\nID_TbB [_Toolbar(\"B\", _Top, _Show, 0, 0, 1)]\n");
+    install("R16.0", "***MENUGROUP=VEXA\n", "custom.mnu");
+    auto view = open();
+    view->sheet()->tabBar()->setCurrentIndex(1);
+    QApplication::processEvents();
+    QTreeWidget* source = view->toolbarsPage()->sourceView();
+    ASSERT_EQ(source->topLevelItemCount(), 2);
+    const auto rowCentre = [&](int row) {
+        return source->visualItemRect(source->topLevelItem(row)).center();
+    };
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
+    EXPECT_EQ(source->selectedItems().size(), 2);
+}
+
 /// Whether any two of `widgets` overlap, or one leaves `area`.
 std::string layoutFault(const std::vector<QWidget*>& widgets, const QRect& area) {
     for (std::size_t i = 0; i < widgets.size(); ++i) {

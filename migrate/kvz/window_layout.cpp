@@ -1,4 +1,4 @@
-// The analyzer window's control table, the resizing rules and the minimum-size rule while dragging.
+// The analyzer window's control table and the rules by which its controls follow a size change.
 #include "migrate/kvz/window_layout.h"
 
 namespace kvz {
@@ -19,23 +19,6 @@ Rect followResize(const Rect& r, Follow follow, int dx, int dy) {
             return {r.left, r.top + dy, r.right, r.bottom + dy};
         case Follow::Fixed:
             break;
-    }
-    return r;
-}
-
-Rect limitDrag(const Rect& proposed, unsigned draggedEdges, int minWidth, int minHeight) {
-    Rect r = proposed;
-    if (r.width() < minWidth) {
-        if (draggedEdges & DragLeft)
-            r.left = r.right - minWidth;
-        else
-            r.right = r.left + minWidth;
-    }
-    if (r.height() < minHeight) {
-        if (draggedEdges & DragTop)
-            r.top = r.bottom - minHeight;
-        else
-            r.bottom = r.top + minHeight;
     }
     return r;
 }

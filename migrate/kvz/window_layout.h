@@ -1,5 +1,5 @@
-// The analyzer window's geometry without a window: its controls in dialog units, how each follows a
-// size change, and the minimum-size rule while a border is dragged.
+// The analyzer window's geometry without a window: its controls in dialog units and how each follows a
+// size change.
 #pragma once
 
 #include <string>
@@ -28,14 +28,6 @@ enum class Follow {
 
 /// `initial` moved or stretched by the size change (dx, dy) as `follow` says.
 Rect followResize(const Rect& initial, Follow follow, int dx, int dy);
-
-/// The edges a user drags, as bits.
-enum DragEdge : unsigned { DragLeft = 1, DragTop = 2, DragRight = 4, DragBottom = 8 };
-
-/// While a border is dragged the window keeps at least its initial size: a rectangle that is too narrow
-/// gets the dragged left edge (when the left edge or a left corner is dragged) or else the right edge put
-/// back to make the width `minWidth`; the same for the height with the top or the bottom edge.
-Rect limitDrag(const Rect& proposed, unsigned draggedEdges, int minWidth, int minHeight);
 
 /// One control of the main window: its object name, caption and rectangle in dialog units.
 struct ControlSpec {

@@ -123,7 +123,7 @@ TEST_F(KvzWindowTest, OpensWithItsControlsInOrderAndTheFileButtonsOff) {
     EXPECT_FALSE(window->editorView()->isEnabled());
     EXPECT_TRUE(window->button(Control::Close)->isDefault());
     EXPECT_EQ(window->progressBar()->maximum(), 100);
-    EXPECT_EQ(window->minimumSize().width(), window->width());
+    EXPECT_EQ(window->minimumSize(), window->size());
     // The About entry lives in the Help menu of the menu bar.
     QAction* about = window->menuBar()->findChild<QAction*>("about");
     ASSERT_NE(about, nullptr);
@@ -233,14 +233,7 @@ TEST_F(KvzWindowTest, ControlsFollowTheResizingTable) {
     EXPECT_EQ(geometry("filesLabel"), label);
 }
 
-TEST(KvzWindowLayout, DraggingBelowTheInitialSizeKeepsTheOppositeBorder) {
-    const Rect window{100, 100, 700, 560};
-    // The left border dragged to the right past the minimum: the right border stays.
-    EXPECT_EQ(limitDrag({300, 100, 700, 560}, DragLeft, 600, 460), (Rect{100, 100, 700, 560}));
-    EXPECT_EQ(limitDrag({100, 100, 500, 560}, DragRight, 600, 460), window);
-    EXPECT_EQ(limitDrag({150, 200, 700, 560}, DragLeft | DragTop, 600, 460), window);
-    EXPECT_EQ(limitDrag({100, 100, 700, 300}, DragBottom, 600, 460), window);
-    EXPECT_EQ(limitDrag({50, 100, 700, 560}, DragLeft, 600, 460), (Rect{50, 100, 700, 560}));  // larger: kept
+TEST(KvzWindowLayout, AControlMovesOrStretchesAsItsRuleSays) {
     EXPECT_EQ(followResize({10, 20, 30, 40}, Follow::LeftTop, 5, 7), (Rect{15, 27, 35, 47}));
     EXPECT_EQ(followResize({10, 20, 30, 40}, Follow::TopWidth, 5, 7), (Rect{10, 27, 35, 47}));
 }

@@ -182,7 +182,7 @@ void SECEditCtrl::textChanged(const TextChange& change) {
     if (firstVisible_ > change.start.line)
         firstVisible_ = std::max(change.start.line, firstVisible_ + change.newEnd.line - change.oldEnd.line);
     firstVisible_ = std::clamp(firstVisible_, 0, doc_.lineCount() - 1);
-    if (watcher_) watcher_->linesChanged(change.start.line);
+    if (watcher_) watcher_->linesChanged(change.start.line, change.newEnd.line);
     changed();
 }
 
@@ -190,7 +190,7 @@ void SECEditCtrl::textReplaced() {
     caret_ = {};
     anchor_.reset();
     firstVisible_ = 0;
-    if (watcher_) watcher_->linesChanged(0);
+    if (watcher_) watcher_->linesChanged(0, doc_.lineCount() - 1);
     changed();
 }
 

@@ -15,8 +15,12 @@ class EditCtrlWatcher {
   public:
     virtual ~EditCtrlWatcher() = default;
     virtual void ctrlChanged() = 0;
-    /// The text changed from line `firstLine` on (0 when a file was loaded); ctrlChanged follows.
-    virtual void linesChanged(int firstLine) { (void)firstLine; }
+    /// The text of lines `firstLine` to `lastLine` (as they are now) changed; a load reports every line.
+    /// Lines after `lastLine` kept their text but may have moved. ctrlChanged follows.
+    virtual void linesChanged(int firstLine, int lastLine) {
+        (void)firstLine;
+        (void)lastLine;
+    }
 };
 
 class SECEditCtrl : private DocumentWatcher {

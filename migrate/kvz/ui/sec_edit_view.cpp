@@ -40,7 +40,7 @@ SECEditView::SECEditView(SECEditCtrl& ctrl, const SECEditLangConfig& config, QWi
     showWhitespace_ = config.editorOptions().showWhitespace;
     setFont(textFont());
     ctrl_.setWatcher(this);
-    linesChanged(0);
+    linesChanged(0, ctrl_.lineCount() - 1);
 }
 
 SECEditView::~SECEditView() {
@@ -230,10 +230,11 @@ void SECEditView::ctrlChanged() {
     viewport()->update();
 }
 
-void SECEditView::linesChanged(int firstLine) {
-    if (firstLine == 0 && ctrl_.lineCount() > 0) widestColumns_ = 0;
-    // The widest line is looked for once per load, then kept up to date from the changed lines on.
-    for (int l = firstLine; l < ctrl_.lineCount() && (firstLine == 0 || l < firstLine + 64); ++l)
+void SECEditView::linesChanged(int firstLine, int lastLine) {
+    // The widest line is looked for again when every line changed (a load), else widened by the changed
+    // lines.
+    if (firstLine == 0 && lastLine >= ctrl_.lineCount() - 1) widestColumns_ = 0;
+    for (int l = std::max(firstLine, 0); l <= lastLine && l < ctrl_.lineCount(); ++l)
         widestColumns_ = std::max(widestColumns_, ctrl_.lineLength(l));
     viewport()->update();
 }

@@ -66,7 +66,7 @@ class SECEditView : public QAbstractScrollArea, private EditCtrlWatcher {
 
   private:
     void ctrlChanged() override;
-    void linesChanged(int firstLine) override;
+    void linesChanged(int firstLine, int lastLine) override;
     /// Keeps the scroll bars in step with the control.
     void updateScrollBars();
     /// The visual column of a byte column in `line` (tabs expanded, a multi-byte character one column).

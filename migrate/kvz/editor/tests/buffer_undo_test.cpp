@@ -1,6 +1,9 @@
 // Tests of the line buffer and the undo history with composite steps.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "migrate/kvz/editor/edit_ctrl.h"
 #include "migrate/kvz/editor/edit_document.h"
 
@@ -169,9 +172,9 @@ TEST_F(KvzUndoTest, ReadOnlyTextRefusesEveryEdit) {
 /// Records what the control tells its view.
 struct RecordingWatcher : EditCtrlWatcher {
     void ctrlChanged() override { ++changes; }
-    void linesChanged(int firstLine) override { firstLines.push_back(firstLine); }
+    void linesChanged(int firstLine, int lastLine) override { lines.emplace_back(firstLine, lastLine); }
     int changes = 0;
-    std::vector<int> firstLines;
+    std::vector<std::pair<int, int>> lines;  // first and last changed line of each change
 };
 
 TEST(KvzEditCtrl, CaretAndSelectionFollowTheTextTheyWereAt) {
@@ -206,10 +209,10 @@ TEST(KvzEditCtrl, CaretAndSelectionFollowTheTextTheyWereAt) {
     EXPECT_EQ(ctrl.firstVisibleLine(), 3);
     ctrl.undo();
     EXPECT_EQ(ctrl.firstVisibleLine(), 2);
-    EXPECT_EQ(watcher.firstLines, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(watcher.lines, (std::vector<std::pair<int, int>>{{0, 2}, {0, 1}, {0, 0}}));
 }
 
-TEST(KvzEditCtrl, TheViewIsToldOfEveryChangeWithItsFirstLine) {
+TEST(KvzEditCtrl, TheViewIsToldOfEveryChangeWithItsLines) {
     SECEditCtrl ctrl;
     RecordingWatcher watcher;
     ctrl.insertText({0, 0}, "a\nb\nc");
@@ -222,7 +225,8 @@ TEST(KvzEditCtrl, TheViewIsToldOfEveryChangeWithItsFirstLine) {
     ctrl.undo();
     ctrl.redo();
     ctrl.document().replaceText({0, 0}, {0, 1}, "z");
-    EXPECT_EQ(watcher.firstLines, (std::vector<int>{2, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(watcher.lines,
+              (std::vector<std::pair<int, int>>{{2, 2}, {2, 2}, {0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}}));
     EXPECT_GE(watcher.changes, 7);
     EXPECT_EQ(ctrl.document().buffer().lines(), (std::vector<std::string>{"zb", "cxy"}));
     ctrl.undo();

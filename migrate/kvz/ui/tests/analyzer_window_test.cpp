@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -314,6 +315,22 @@ TEST_F(KvzWindowTest, TheEditorTypesUndoesFindsAndReplacesThroughItsOwnKeysAndDi
     window->editorCtrl().setCaret({0, 0});
     find->findNext();
     EXPECT_EQ(window->editorCtrl().selectedText(), "(b)");
+}
+
+TEST_F(KvzWindowTest, APasteWidensTheHorizontalScrollRangeToItsWidestLineHoweverFarDown) {
+    ASSERT_TRUE(open());
+    openFiles({source("a.lsp", "(a)\n(b)\n")});
+    std::string paste;
+    for (int i = 0; i < 100; ++i) paste += "(c)\n";
+    paste += "(" + std::string(300, 'w') + ")\n";
+    window->editorCtrl().setCaret({1, 0});
+    window->editorCtrl().pasteText(paste);
+    ASSERT_EQ(lines().size(), 103u);
+    ASSERT_EQ(lines()[101].size(), 302u);
+    QApplication::processEvents();
+    SECEditView* view = window->editorView();
+    const int charWidth = view->fontMetrics().horizontalAdvance('x');
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), (302 + 2) * charWidth - view->viewport()->width());
 }
 
 TEST_F(KvzWindowTest, PrintingToPdfPutsTheTextAndTheFooterOnThePage) {

@@ -36,6 +36,21 @@ void remember(QComboBox* box) {
     box->setCurrentIndex(0);
 }
 
+/// A group box titled `title` with two radio buttons side by side, the second one checked.
+struct RadioPair {
+    QGroupBox* box;
+    QRadioButton* first;
+};
+RadioPair radioPair(const char* title, const char* first, const char* second) {
+    RadioPair pair{new QGroupBox(title), new QRadioButton(first)};
+    auto* checked = new QRadioButton(second);
+    checked->setChecked(true);
+    auto* row = new QHBoxLayout(pair.box);
+    row->addWidget(pair.first);
+    row->addWidget(checked);
+    return pair;
+}
+
 }  // namespace
 
 FindDialog::FindDialog(SECEditView& view, bool forReplace) : QDialog(&view), view_(view) {
@@ -46,45 +61,40 @@ FindDialog::FindDialog(SECEditView& view, bool forReplace) : QDialog(&view), vie
     matchCase_ = new QCheckBox("Match &case");
     matchCase_->setChecked(view.config().editorOptions().matchCase);
     regex_ = new QCheckBox("Regular &expression");
-    auto* form = new QFormLayout;
+    form_ = new QFormLayout;
     auto* whatLabel = new QLabel("Fi&nd what:");
     whatLabel->setBuddy(what_);
-    form->addRow(whatLabel, what_);
+    form_->addRow(whatLabel, what_);
     auto* options = new QVBoxLayout;
     options->addWidget(wholeWord_);
     options->addWidget(matchCase_);
     options->addWidget(regex_);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(options);
-    auto* buttons = new QVBoxLayout;
+    columns_ = new QHBoxLayout;
+    columns_->addLayout(options);
+    buttons_ = new QVBoxLayout;
     auto* findNextButton = new QPushButton("&Find Next");
     findNextButton->setDefault(true);
     connect(findNextButton, &QPushButton::clicked, this, [this] { findNext(); });
-    buttons->addWidget(findNextButton);
+    buttons_->addWidget(findNextButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(columns);
+    layout->addLayout(form_);
+    layout->addLayout(columns_);
     auto* side = new QHBoxLayout;
     side->addStretch();
-    side->addLayout(buttons);
+    side->addLayout(buttons_);
     layout->addLayout(side);
     if (!forReplace) {
-        auto* direction = new QGroupBox("Direction");
-        up_ = new QRadioButton("&Up");
-        auto* down = new QRadioButton("&Down");
-        down->setChecked(true);
-        auto* d = new QHBoxLayout(direction);
-        d->addWidget(up_);
-        d->addWidget(down);
-        columns->addWidget(direction);
+        const RadioPair direction = radioPair("Direction", "&Up", "&Down");
+        up_ = direction.first;
+        columns_->addWidget(direction.box);
         auto* markAllButton = new QPushButton("&Mark All");
         connect(markAllButton, &QPushButton::clicked, this, [this] { markAll(); });
-        buttons->addWidget(markAllButton);
+        buttons_->addWidget(markAllButton);
     }
     auto* cancel = new QPushButton("Cancel");
     cancel->setObjectName("cancel");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
+    buttons_->addWidget(cancel);
 }
 
 FindOptions FindDialog::options() const {
@@ -131,25 +141,17 @@ ReplaceDialog::ReplaceDialog(SECEditView& view) : FindDialog(view, true) {
     with_ = editableCombo("replaceWith");
     auto* withLabel = new QLabel("Re&place with:");
     withLabel->setBuddy(with_);
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    static_cast<QFormLayout*>(layout->itemAt(0)->layout())->addRow(withLabel, with_);
-    auto* scope = new QGroupBox("Replace In");
-    inSelection_ = new QRadioButton("&Selection");
-    auto* whole = new QRadioButton("Wh&ole file");
-    whole->setChecked(true);
-    auto* s = new QHBoxLayout(scope);
-    s->addWidget(inSelection_);
-    s->addWidget(whole);
-    static_cast<QHBoxLayout*>(layout->itemAt(1)->layout())->addWidget(scope);
-    auto* buttons = static_cast<QVBoxLayout*>(
-        static_cast<QHBoxLayout*>(layout->itemAt(2)->layout())->itemAt(1)->layout());
+    form_->addRow(withLabel, with_);
+    const RadioPair scope = radioPair("Replace In", "&Selection", "Wh&ole file");
+    inSelection_ = scope.first;
+    columns_->addWidget(scope.box);
     auto* replaceButton = new QPushButton("&Replace");
     connect(replaceButton, &QPushButton::clicked, this, [this] { replace(); });
     auto* replaceAllButton = new QPushButton("Replace &All");
     replaceAllButton->setObjectName("replaceAll");
     connect(replaceAllButton, &QPushButton::clicked, this, [this] { replaceAll(); });
-    buttons->insertWidget(1, replaceButton);
-    buttons->insertWidget(2, replaceAllButton);
+    buttons_->insertWidget(1, replaceButton);
+    buttons_->insertWidget(2, replaceAllButton);
 }
 
 void ReplaceDialog::replace() {

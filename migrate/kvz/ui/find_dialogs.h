@@ -7,7 +7,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace kvz {
 
@@ -34,6 +37,9 @@ class FindDialog : public QDialog {
     QCheckBox* matchCase_;
     QCheckBox* regex_;
     QRadioButton* up_ = nullptr;
+    QFormLayout* form_;     // the text fields, one row each
+    QHBoxLayout* columns_;  // the options, then the group boxes beside them
+    QVBoxLayout* buttons_;  // the buttons down the right, Cancel last
 };
 
 /// "Replace": adds "Re&place with:", "Replace In" "&Selection" / "Wh&ole file", "&Replace", "Replace &All".

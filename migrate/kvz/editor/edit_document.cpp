@@ -7,7 +7,6 @@
 
 #include "migrate/kvz/editor/edit_messages.h"
 #include "migrate/kvz/editor/file_access.h"
-#include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 #include "migrate/platform/whole_file.h"

@@ -109,7 +109,6 @@ void CAnalyzerDlg::buildControls() {
 
     client_ = new QWidget(this);
     client_->setObjectName("client");
-    std::map<std::string, QWidget*> byName;
     QLabel* filesLabel = nullptr;
     QLabel* sourceLabel = nullptr;
     for (const auto& control : analyzerControls()) {
@@ -149,7 +148,6 @@ void CAnalyzerDlg::buildControls() {
             w = label;
         }
         w->setObjectName(QString::fromStdString(control.name));
-        byName[control.name] = w;
         layout_.emplace_back(w, pixels(control.rect), control.follow);
     }
     filesLabel->setBuddy(fileList_);

@@ -46,8 +46,6 @@ class CAnalyzerDlg : public QDialog, public AnalyzerView {
     QPlainTextEdit* descriptionField() const { return description_; }
     QProgressBar* progressBar() const { return progress_; }
     QMenuBar* menuBar() const { return menuBar_; }
-    /// The client size the window opened with; it cannot be made smaller.
-    QSize initialClientSize() const { return initialClient_; }
 
     /// The About box "About KVZ", modal.
     void showAbout();
@@ -98,7 +96,7 @@ class CAnalyzerDlg : public QDialog, public AnalyzerView {
     bool ending_ = false;
 };
 
-/// The program's icon, drawn at `size` pixels.
+/// The program's icon, drawn at 64 by 64 pixels, for the window and the About box.
 QIcon kvzIcon();
 
 }  // namespace kvz

@@ -49,7 +49,6 @@ class ReplaceDialog : public FindDialog {
     void replace();
     void replaceAll();
     QComboBox* with() const { return with_; }
-    QRadioButton* inSelection() const { return inSelection_; }
 
   private:
     QComboBox* with_;

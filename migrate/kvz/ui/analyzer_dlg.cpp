@@ -182,8 +182,8 @@ bool CAnalyzerDlg::start() {
     if (settings.position) {
         const WindowRect& r = *settings.position;
         move(static_cast<int>(r.left), static_cast<int>(r.top));
-        resize(std::max<int>(minimumWidth(), r.right - r.left),
-               std::max<int>(minimumHeight(), r.bottom - r.top));
+        // A stored size below the minimum size is raised to it by resize().
+        resize(static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
     } else if (const QScreen* screen = QApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -150,6 +150,11 @@ TEST_F(KvzWindowTest, AFirstRunIsCentredWithPrefixKvzAndABadPositionIsIgnored) {
     ASSERT_TRUE(open());
     EXPECT_EQ(window->pos(), QPoint(15, 25));
     EXPECT_EQ(window->size(), QSize(900, 700));
+    window.reset();
+    registry->setValue(std::string(kKvzKey) + "\\Settings", "Position",
+                       platform::RegValue::str("15 25 65 45"));  // smaller than the window can be
+    ASSERT_TRUE(open());
+    EXPECT_EQ(window->size(), window->minimumSize());
 }
 
 TEST_F(KvzWindowTest, AMissingRulesFileEndsTheStartAfterItsMessages) {

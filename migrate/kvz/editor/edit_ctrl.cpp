@@ -117,7 +117,7 @@ void SECEditCtrl::deleteForward() {
     if (after.line >= doc_.lineCount()) return;
     doc_.endTyping();
     doc_.deleteText(caret_, after);
-    changed();
+    makeLineVisible(caret_.line);
 }
 
 std::string SECEditCtrl::selectedText() const {

@@ -62,6 +62,10 @@ int SECEditView::lineHeight() const {
     return std::max(1, fontMetrics().height());
 }
 
+int SECEditView::charWidth() const {
+    return std::max(1, fontMetrics().horizontalAdvance('x'));
+}
+
 QColor SECEditView::foreground(const std::string& group) const {
     const ColorGroup* g = config_.colorGroup(group);
     if (!g) g = config_.colorGroup("Text");
@@ -124,9 +128,9 @@ int SECEditView::stepColumn(int line, int column, int step) const {
 TextPosition SECEditView::positionAt(const QPoint& point) const {
     const int line =
         std::clamp(ctrl_.firstVisibleLine() + point.y() / lineHeight(), 0, ctrl_.lineCount() - 1);
-    const int charWidth = std::max(1, fontMetrics().horizontalAdvance('x'));
+    const int columnWidth = charWidth();
     const int x = point.x() - 4 + horizontalScrollBar()->value();
-    return {line, byteColumn(line, (x + charWidth / 2) / charWidth)};
+    return {line, byteColumn(line, (x + columnWidth / 2) / columnWidth)};
 }
 
 void SECEditView::paintEvent(QPaintEvent*) {
@@ -135,7 +139,7 @@ void SECEditView::paintEvent(QPaintEvent*) {
     const QColor base = background("Text");
     p.fillRect(viewport()->rect(), isEnabled() ? base : palette().color(QPalette::Window));
     const int height = lineHeight();
-    const int charWidth = std::max(1, fontMetrics().horizontalAdvance('x'));
+    const int columnWidth = charWidth();
     const int ascent = fontMetrics().ascent();
     const int left = 4 - horizontalScrollBar()->value();
     const int tab = std::max(1, config_.editorOptions().tabSize);
@@ -162,7 +166,7 @@ void SECEditView::paintEvent(QPaintEvent*) {
                 while (next < static_cast<int>(text.size()) && isTrailByte(text[next])) ++next;
                 const bool selected = i >= selStart && i < selEnd;
                 const int width = text[i] == '\t' ? ((visual / tab + 1) * tab - visual) : 1;
-                const QRect cell(left + visual * charWidth, y, width * charWidth, height);
+                const QRect cell(left + visual * columnWidth, y, width * columnWidth, height);
                 if (selected)
                     p.fillRect(cell, background("Text Selection"));
                 else if (bg != base)
@@ -184,17 +188,17 @@ void SECEditView::paintEvent(QPaintEvent*) {
             }
         }
         if (selEnd > static_cast<int>(text.size()))
-            p.fillRect(left + visual * charWidth, y, charWidth / 2, height, background("Text Selection"));
+            p.fillRect(left + visual * columnWidth, y, columnWidth / 2, height, background("Text Selection"));
         if (showWhitespace_ && line + 1 < ctrl_.lineCount()) {
             p.setPen(Qt::gray);
-            p.drawText(left + visual * charWidth, y + ascent, QStringLiteral("\u00b6"));
+            p.drawText(left + visual * columnWidth, y + ascent, QStringLiteral("\u00b6"));
         }
     }
     if (hasFocus() && isEnabled()) {
         const TextPosition caret = ctrl_.caret();
         const int row = caret.line - first;
         if (row >= 0 && row < count) {
-            const int x = left + visualColumn(caret.line, caret.column) * charWidth;
+            const int x = left + visualColumn(caret.line, caret.column) * columnWidth;
             p.fillRect(x, row * height, 2, height, foreground("Text"));
         }
     }
@@ -207,24 +211,24 @@ void SECEditView::updateScrollBars() {
     verticalScrollBar()->setRange(0, std::max(0, ctrl_.lineCount() - 1));
     verticalScrollBar()->setPageStep(visible);
     verticalScrollBar()->setValue(ctrl_.firstVisibleLine());
-    const int charWidth = std::max(1, fontMetrics().horizontalAdvance('x'));
-    horizontalScrollBar()->setRange(0, std::max(0, (widestColumns_ + 2) * charWidth - viewport()->width()));
+    const int columnWidth = charWidth();
+    horizontalScrollBar()->setRange(0, std::max(0, (widestColumns_ + 2) * columnWidth - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
-    horizontalScrollBar()->setSingleStep(charWidth);
+    horizontalScrollBar()->setSingleStep(columnWidth);
     updatingScrollBars_ = false;
 }
 
 void SECEditView::ctrlChanged() {
     updateScrollBars();
     // Keep the caret's column in view.
-    const int charWidth = std::max(1, fontMetrics().horizontalAdvance('x'));
+    const int columnWidth = charWidth();
     const TextPosition caret = ctrl_.caret();
-    const int x = visualColumn(caret.line, caret.column) * charWidth + 4;
+    const int x = visualColumn(caret.line, caret.column) * columnWidth + 4;
     auto* h = horizontalScrollBar();
     if (x < h->value())
-        h->setValue(std::max(0, x - 4 * charWidth));
-    else if (x > h->value() + viewport()->width() - charWidth)
-        h->setValue(x - viewport()->width() + 4 * charWidth);
+        h->setValue(std::max(0, x - 4 * columnWidth));
+    else if (x > h->value() + viewport()->width() - columnWidth)
+        h->setValue(x - viewport()->width() + 4 * columnWidth);
     setEnabled(ctrl_.isEnabled());
     if (ctrl_.hasFocus() && !hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
     viewport()->update();

@@ -43,8 +43,10 @@ class SECEditView : public QAbstractScrollArea, private EditCtrlWatcher {
     /// The context menu ("&Undo", "&Redo", "Cu&t", "&Copy", "&Paste", "Select &All"), built for `at`.
     QMenu* buildContextMenu();
 
-    /// Height of one line in pixels, and the colours of a group (automatic colours are the system's).
+    /// Height of one line and width of one column (the font's 'x') in pixels.
     int lineHeight() const;
+    int charWidth() const;
+    /// The colours of a group (automatic colours are the system's).
     QColor foreground(const std::string& group) const;
     QColor background(const std::string& group) const;
     QFont textFont() const;

@@ -334,8 +334,8 @@ TEST_F(KvzWindowTest, APasteWidensTheHorizontalScrollRangeToItsWidestLineHowever
     ASSERT_EQ(lines()[101].size(), 302u);
     QApplication::processEvents();
     SECEditView* view = window->editorView();
-    const int charWidth = view->fontMetrics().horizontalAdvance('x');
-    EXPECT_EQ(view->horizontalScrollBar()->maximum(), (302 + 2) * charWidth - view->viewport()->width());
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(),
+              (302 + 2) * view->charWidth() - view->viewport()->width());
 }
 
 TEST_F(KvzWindowTest, PrintingToPdfPutsTheTextAndTheFooterOnThePage) {

@@ -1,24 +1,13 @@
 // Finding the suite's help files beside the program.
 #include "migrate/platform/help_files.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <vector>
 
 #include "migrate/platform/file_attrs.h"
+#include "migrate/platform/process.h"
 
 namespace platform {
-namespace {
-
-std::string programFolder() {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? folderOf(std::string(path, static_cast<std::size_t>(n))) : std::string();
-}
-
-}  // namespace
-
 std::string findHelpFile(const std::string& helpFile) {
     if (helpFile.empty()) return {};
     if (helpFile.find('/') != std::string::npos) return fileExists(helpFile) ? helpFile : std::string();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "migrate/platform/clock.h"
+#include "migrate/platform/file_attrs.h"
 #include "migrate/platform/ui_services.h"
 
 extern char** environ;
@@ -23,6 +24,12 @@ namespace platform {
 
 ProcessId currentProcessId() {
     return static_cast<ProcessId>(::getpid());
+}
+
+std::string programFolder() {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? folderOf(std::string(path, static_cast<std::size_t>(n))) : std::string();
 }
 
 std::string loginName() {

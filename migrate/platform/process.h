@@ -10,6 +10,8 @@ namespace platform {
 using ProcessId = std::int32_t;
 
 ProcessId currentProcessId();
+/// The folder of the running program, ending in '/'; empty when it cannot be told.
+std::string programFolder();
 /// Login name of this user; empty when unavailable.
 std::string loginName();
 /// Name of this computer; empty when unavailable.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "migrate/platform/com_registration.h"
+#include "migrate/platform/process.h"
 #include "migrate/tallyrun/catch/trcatch_dll.h"
 #include "migrate/tallyrun/tr_messages.h"
 
@@ -23,10 +24,8 @@ bool registeredWithLibrary() {
 }  // namespace
 
 std::string trChannelLibraryBesideRunner() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || self.empty()) return {};
-    return (self.parent_path() / kChannelLibraryName).string();
+    const std::string folder = platform::programFolder();
+    return folder.empty() ? std::string() : folder + kChannelLibraryName;
 }
 
 bool trEnsureChannelRegistered(std::string* error, const std::string& libraryIn) {

@@ -26,7 +26,8 @@ struct trHostDialog {
     bool showing = false;
     /// The host's active window is its own dialog that is left alone.
     bool hostOwn = false;
-    /// The dialog's texts: its caption, static texts and buttons (of the active window when there is one).
+    /// The dialog's texts: its caption, static texts and buttons (of the active window when there is one);
+    /// empty for the host's own dialog.
     std::string texts;
 };
 

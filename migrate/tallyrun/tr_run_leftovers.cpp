@@ -44,7 +44,7 @@ void trCleanDeadRunner(const trRunnerState& dead) {
         // The start-up script bears the runner's process id as the host-side script bears the host's.
         std::error_code ec;
         std::filesystem::remove(VexaTmpScrFilename(dead.runner), ec);
-        delDir(VexaTempFolder() + "Tallyrun" + std::to_string(dead.runner) + "/");
+        delDir(trRunnerLogFolder(dead.runner));
     }
     // The host log setting the dead runner switched goes back unless a live runner still uses it.
     trHostLogReleaseDead();

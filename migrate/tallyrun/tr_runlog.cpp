@@ -48,6 +48,10 @@ bool insideFolder(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
+std::string trRunnerLogFolder(platform::ProcessId runner) {
+    return VexaTempFolder() + "Tallyrun" + std::to_string(runner) + "/";
+}
+
 void trListAdd(std::vector<std::string>& list, const std::string& text) {
     if (!list.empty() && list.back().empty()) {
         list.back() = text;
@@ -106,7 +110,7 @@ bool trRunLog::VexaTempLogOn() {
     blockDue_ = true;
     const std::string profileKey = VexaProfileKey();
     if (profileKey.empty()) return false;  // no host profile to switch; the block is written all the same
-    tempFolder_ = VexaTempFolder() + "Tallyrun" + std::to_string(platform::currentProcessId()) + "/";
+    tempFolder_ = trRunnerLogFolder(platform::currentProcessId());
     const bool created = createFolder(tempFolder_);
     const bool switched = trHostLogSwitch(profileKey, tempFolder_);
     if (switched) switchedProfile_ = profileKey;

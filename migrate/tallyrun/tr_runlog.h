@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "migrate/platform/process.h"
+
 namespace tallyrun {
+
+/// The temporary folder a runner's hosts log into: "Tallyrun<pid>/" in the host's temporary folder.
+std::string trRunnerLogFolder(platform::ProcessId runner);
 
 /// How often an append to the run log is tried, and how long each try waits for the file.
 inline constexpr int kRunLogAppendTries = 6;

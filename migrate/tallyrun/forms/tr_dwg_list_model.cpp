@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_set>
 
 #include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
@@ -19,18 +18,16 @@ const char* const kColumnKeys[] = {"Name", "In Folder", "Status"};
 void trDwgListModel::setRows(const std::vector<DwgItem>& rows) {
     rows_.clear();
     selected_.clear();
+    keys_.clear();
     for (const DwgItem& row : rows) add(row);
 }
 
 bool trDwgListModel::contains(const std::string& fullPath) const {
-    const std::string key = trDwgKey({platform::fileNameOf(fullPath), platform::folderOf(fullPath), ""});
-    return std::any_of(rows_.begin(), rows_.end(), [&](const DwgItem& r) { return trDwgKey(r) == key; });
+    return keys_.contains(trDwgKey({platform::fileNameOf(fullPath), platform::folderOf(fullPath), ""}));
 }
 
 bool trDwgListModel::add(const DwgItem& row) {
-    const std::string key = trDwgKey(row);
-    if (std::any_of(rows_.begin(), rows_.end(), [&](const DwgItem& r) { return trDwgKey(r) == key; }))
-        return false;
+    if (!keys_.insert(trDwgKey(row)).second) return false;
     rows_.push_back(row);
     selected_.push_back(false);
     return true;
@@ -62,8 +59,12 @@ trDwgListStates trDwgListModel::states() const {
 
 int trDwgListModel::removeSelected() {
     std::vector<DwgItem> kept;
-    for (int i = 0; i < count(); ++i)
-        if (!selected_[i]) kept.push_back(rows_[i]);
+    for (int i = 0; i < count(); ++i) {
+        if (selected_[i])
+            keys_.erase(trDwgKey(rows_[i]));
+        else
+            kept.push_back(rows_[i]);
+    }
     const int removed = count() - static_cast<int>(kept.size());
     rows_ = std::move(kept);
     selected_.assign(rows_.size(), false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "migrate/tallyrun/tr_project.h"
@@ -54,6 +55,7 @@ class trDwgListModel {
   private:
     std::vector<DwgItem> rows_;
     std::vector<bool> selected_;
+    std::unordered_set<std::string> keys_;  // trDwgKey of every row, for add and contains
     std::string lastch_;
     bool ascending_ = true;
 };

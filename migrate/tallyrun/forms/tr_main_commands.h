@@ -96,7 +96,9 @@ class trMainCommands {
     void sortByColumn(int column) { list_.sortByColumn(column); }
     void ui_AddRemove_dwgs();
     void ui_findfiles(const std::string& folder = {});
-    void ui_properties();
+    /// Properties of the one selected row of `list` (this window's list or a dialog's): message 70 when its
+    /// drawing does not exist, else the properties window. Nothing unless exactly one row is selected.
+    void ui_properties(const trDwgListModel& list);
 
     // Script box.
     const std::string& scriptText() const { return script_; }

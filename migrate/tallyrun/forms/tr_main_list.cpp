@@ -80,10 +80,10 @@ void trMainCommands::ui_findfiles(const std::string& folder) {
                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-void trMainCommands::ui_properties() {
-    const std::vector<int> selected = list_.selectedIndexes();
+void trMainCommands::ui_properties(const trDwgListModel& list) {
+    const std::vector<int> selected = list.selectedIndexes();
     if (selected.size() != 1) return;
-    const DwgItem& row = list_.rows()[selected.front()];
+    const DwgItem& row = list.rows()[selected.front()];
     const std::string path = trFullPath(row[kDwgFolder] + row[kDwgName]);
     if (!platform::fileExists(path)) {
         trMsgBox(70, {path}, platform::MB_OK | platform::MB_ICONEXCLAMATION);

@@ -36,8 +36,7 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& text, const std:
 
 }  // namespace
 
-DwgListForm::DwgListForm(trMainCommands& commands, trMainView& mainView, QWidget* parent)
-    : QDialog(parent), commands_(commands), mainView_(mainView) {
+DwgListForm::DwgListForm(trMainCommands& commands, QWidget* parent) : QDialog(parent), commands_(commands) {
     setObjectName("DwgListForm");
     setWindowTitle(qmsg(42));
 
@@ -164,9 +163,9 @@ DwgListForm::DwgListForm(trMainCommands& commands, trMainView& mainView, QWidget
     auto* props = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Return), this);
     connect(props, &QShortcut::activated, this, [this] {
         if (right_->hasFocus())
-            properties(right_, dialog_->right);
+            commands_.ui_properties(dialog_->right);
         else
-            properties(left_, dialog_->left);
+            commands_.ui_properties(dialog_->left);
     });
 }
 
@@ -187,7 +186,7 @@ void DwgListForm::buildMenus() {
     });
     menuItem(leftMenu_, "FindFiles", "&Find files...", [this] { commands_.ui_findfiles(dialog_->folder()); });
     QAction* leftProps =
-        menuItem(leftMenu_, "Properties", qmsg(114), [this] { properties(left_, dialog_->left); });
+        menuItem(leftMenu_, "Properties", qmsg(114), [this] { commands_.ui_properties(dialog_->left); });
 
     rightMenu_ = new QMenu(this);
     rightMenu_->setObjectName("DwgList2MNU");
@@ -206,7 +205,7 @@ void DwgListForm::buildMenus() {
     menuItem(rightMenu_, "FindFiles2", "&Find files...\tCtrl+F",
              [this] { commands_.ui_findfiles(dialog_->folder()); });
     QAction* rightProps =
-        menuItem(rightMenu_, "Properties2", qmsg(114), [this] { properties(right_, dialog_->right); });
+        menuItem(rightMenu_, "Properties2", qmsg(114), [this] { commands_.ui_properties(dialog_->right); });
 
     for (auto [view, menu, item, props] : {std::tuple{left_, leftMenu_, addSelected, leftProps},
                                            std::tuple{right_, rightMenu_, removeSelected, rightProps}}) {
@@ -266,13 +265,6 @@ void DwgListForm::changeFolder(const std::string& folder) {
 void DwgListForm::afterChange() {
     refill();
     timer_.start();
-}
-
-void DwgListForm::properties(trDwgListView*, trDwgListModel& model) {
-    const std::vector<int> selected = model.selectedIndexes();
-    if (selected.size() != 1) return;
-    const DwgItem& row = model.rows()[selected.front()];
-    mainView_.showProperties(row[kDwgFolder] + row[kDwgName]);
 }
 
 }  // namespace tallyrun

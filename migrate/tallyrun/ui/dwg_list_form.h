@@ -20,7 +20,7 @@ class trDwgListView;
 
 class DwgListForm final : public QDialog {
   public:
-    DwgListForm(trMainCommands& commands, trMainView& mainView, QWidget* parent = nullptr);
+    DwgListForm(trMainCommands& commands, QWidget* parent = nullptr);
 
     /// Shows the dialog modally at `topLeft` over `dialog`; true after OK.
     bool run(trDwgListDialog& dialog, const QPoint& topLeft);
@@ -30,11 +30,9 @@ class DwgListForm final : public QDialog {
   private:
     void buildMenus();
     void changeFolder(const std::string& folder);
-    void properties(trDwgListView* view, trDwgListModel& model);
     void afterChange();
 
     trMainCommands& commands_;
-    trMainView& mainView_;
     trDwgListDialog* dialog_ = nullptr;
     QComboBox* drive_;
     QListWidget* dir_;

@@ -101,7 +101,7 @@ void TallyrunForm::buildMenus() {
     clearAll_ = addCommand(drawingsMenu_, "ClearAll", 21, [this] { selectAll(false); });
     drawingsMenu_->addSeparator();
     addCommand(drawingsMenu_, "FindFiles", 112, [&c] { c.ui_findfiles(); })->setShortcut(Qt::Key_F3);
-    properties_ = addCommand(drawingsMenu_, "Properties", 114, [&c] { c.ui_properties(); });
+    properties_ = addCommand(drawingsMenu_, "Properties", 114, [&c] { c.ui_properties(c.list()); });
     properties_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
 
     QMenu* options = menuBar()->addMenu(qmsg(33));
@@ -288,7 +288,7 @@ void TallyrunForm::exitCmd() {
 }
 
 bool TallyrunForm::showAddDrawings(trDwgListDialog& dialog) {
-    if (!dwgListForm_) dwgListForm_ = std::make_unique<DwgListForm>(*commands_, *this, this);
+    if (!dwgListForm_) dwgListForm_ = std::make_unique<DwgListForm>(*commands_, this);
     // Modal: the main window takes no input while the dialog is open.
     return dwgListForm_->run(dialog, mapToGlobal(QPoint(0, 0)));
 }

@@ -376,11 +376,11 @@ TEST_F(MainCommands, PropertiesAndFindFiles) {
     file("a.dwg");
     ASSERT_TRUE(commands.ui_open_project(projectFile("Plan.scp", {{"a.dwg", ""}, {"gone.dwg", ""}}), false));
     commands.list().select(0, true);
-    commands.ui_properties();
+    commands.ui_properties(commands.list());
     EXPECT_THAT(view.properties, ElementsAre(folder + "a.dwg"));
     commands.list().select(0, false);
     commands.list().select(1, true);
-    commands.ui_properties();
+    commands.ui_properties(commands.list());
     EXPECT_THAT(messageTexts(), ElementsAre("Cannot find file: " + folder + "gone.dwg"));
 
     ::setenv("PATH", folder.c_str(), 1);  // no search tool installed
@@ -395,6 +395,30 @@ TEST_F(MainCommands, PropertiesAndFindFiles) {
     EXPECT_THAT(launcher.raised, ElementsAre(1000));
     EXPECT_TRUE(commands.ui_exit_project());
     EXPECT_THAT(launcher.closed, ElementsAre(1000));
+}
+
+TEST_F(MainCommands, PropertiesInTheAddDialogTellOfADeletedDrawingLikeTheMainList) {
+    for (const char* n : {"a.dwg", "b.dwg"}) file(n);
+    ASSERT_TRUE(commands.ui_open_project(projectFile("Plan.scp", {{"a.dwg", ""}}), false));
+    view.addDrawings = [&](trDwgListDialog& dialog) {
+        std::filesystem::remove(folder + "a.dwg");
+        std::filesystem::remove(folder + "b.dwg");
+        const auto selectOnly = [](trDwgListModel& list, const std::string& name) {
+            list.selectAll(false);
+            for (int i = 0; i < list.count(); ++i)
+                if (list.rows()[i][kDwgName] == name) list.select(i, true);
+            ASSERT_EQ(list.selectedCount(), 1) << name;
+        };
+        selectOnly(dialog.right, "a.dwg");
+        commands.ui_properties(dialog.right);
+        selectOnly(dialog.left, "b.dwg");
+        commands.ui_properties(dialog.left);
+        return false;
+    };
+    commands.ui_AddRemove_dwgs();
+    EXPECT_THAT(messageTexts(), ElementsAre("Cannot find file: " + folder + "a.dwg",
+                                            "Cannot find file: " + folder + "b.dwg"));
+    EXPECT_TRUE(view.properties.empty());
 }
 
 TEST_F(MainCommands, CancelInTheAddDialogLeavesTheListAndOkTakesTheWorkingCopy) {

@@ -256,7 +256,7 @@ bool trMainCommands::ui_exit_project() {
 
 bool trMainCommands::openRecent(int n) {
     if (n < 1 || n > static_cast<int>(recent_.size())) return false;
-    return ui_open_project(trRecentMenuName(trRecentMenuCaption(n, recent_[n - 1])), false);
+    return ui_open_project(recent_[n - 1], false);
 }
 
 void trMainCommands::addRecent(const std::string& path) {

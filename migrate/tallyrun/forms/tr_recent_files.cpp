@@ -40,8 +40,4 @@ std::string trRecentMenuCaption(int n, const std::string& path) {
     return "&" + std::to_string(n) + " " + path;
 }
 
-std::string trRecentMenuName(const std::string& caption) {
-    return caption.size() > 3 ? caption.substr(3) : std::string();
-}
-
 }  // namespace tallyrun

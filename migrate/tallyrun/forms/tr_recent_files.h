@@ -19,7 +19,5 @@ std::vector<std::string> trRecentFileAdd(const std::string& path);
 
 /// The caption of recent-file menu item `n` (1 to 4): "&n " followed by the name.
 std::string trRecentMenuCaption(int n, const std::string& path);
-/// The project name a recent-file menu caption opens: the caption from its fourth character on.
-std::string trRecentMenuName(const std::string& caption);
 
 }  // namespace tallyrun

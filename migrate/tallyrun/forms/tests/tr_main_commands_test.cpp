@@ -224,7 +224,6 @@ TEST_F(MainCommands, RecentListKeepsFourMostRecentFirstWithoutDuplicates) {
     EXPECT_THAT(commands.recentFiles(), ElementsAre(plans[2], plans[4], plans[3], plans[1]));
     EXPECT_THAT(trRecentFiles(), ElementsAre(plans[2], plans[4], plans[3], plans[1]));
     EXPECT_EQ(trRecentMenuCaption(2, plans[4]), "&2 " + plans[4]);
-    EXPECT_EQ(trRecentMenuName("&2 " + plans[4]), plans[4]);
 }
 
 TEST_F(MainCommands, RunOnAnUnsavedProjectAsksToSaveAndNoDoesNotRun) {

@@ -26,7 +26,6 @@ bool ui_ResolveLostDrawings(trProjectClass& project, const std::string& notfound
             if (index > 0) rows[index - 1][kDwgStatus] = trMsgText(73);
         }
     }
-    project.DwgListClear();
     project.ArrayToCollection(rows);
     project.refreshProject();
     return true;

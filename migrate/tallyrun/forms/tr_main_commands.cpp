@@ -271,7 +271,6 @@ void trMainCommands::display_project() {
 }
 
 void trMainCommands::update_project() {
-    proj_.DwgListClear();
     proj_.ArrayToCollection(list_.rows());
     proj_.refreshProject();
     scrFormatName();

@@ -54,7 +54,6 @@ void trMainCommands::ui_AddRemove_dwgs() {
         list_.setRows(addDialog_.right.rows());
         if (addDialog_.DwgListModified) ProjModified_ = true;
     }
-    addDialog_.begin(list_.rows());
     view_.refresh();
 }
 

@@ -50,7 +50,6 @@ class trDwgListModel {
     void sortByColumn(int column);
     /// The key of the column last sorted ("" before the first sort).
     const std::string& lastch() const { return lastch_; }
-    bool lastAscending() const { return ascending_; }
 
   private:
     std::vector<DwgItem> rows_;

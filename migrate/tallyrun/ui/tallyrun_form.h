@@ -43,7 +43,6 @@ class TallyrunForm final : public QMainWindow, public trMainView {
     void load(const std::vector<std::string>& words, const std::string& programPath);
 
     trMainCommands& commands() { return *commands_; }
-    trStatusTicker& status() { return status_; }
     /// The run window, once a run has been started.
     trRunForm* runForm() const { return runForm_.get(); }
     /// Called when the window has been unloaded (the program ends).
@@ -65,7 +64,6 @@ class TallyrunForm final : public QMainWindow, public trMainView {
     bool event(QEvent* event) override;
 
   private:
-    QAction* action(QMenu* menu, const char* name, int textId, void (TallyrunForm::*slot)());
     void buildMenus();
     void buildToolBar();
     void buildCentral();
@@ -74,7 +72,6 @@ class TallyrunForm final : public QMainWindow, public trMainView {
     void updateStates();
 
     void addRemove();
-    void removeCmd();
     void resetCmd() { commands_->setSelectedStatus(false); }
     void skipCmd() { commands_->setSelectedStatus(true); }
     void selectAll(bool selected);

@@ -12,7 +12,6 @@
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_registry.h"
-#include "migrate/tallyrun/tr_status_window.h"
 
 namespace tallyrun {
 
@@ -101,12 +100,7 @@ bool trMainCommands::ui_open_project(const std::string& name, bool quiet, bool c
         trMsgBox(59, {path}, kWarningBox);
         return false;
     }
-    view_.setFormEnabled(false);
-    StatusScope status(trMsgText(206));
-    struct Enable {
-        trMainView& view;
-        ~Enable() { view.setFormEnabled(true); }
-    } enable{view_};
+    const DisabledWindow disabled(view_, trMsgText(206));
 
     std::vector<std::string> lines;
     if (!FileReadLines(path, lines, kFileTimeoutMs)) {

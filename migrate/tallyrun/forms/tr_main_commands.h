@@ -3,6 +3,7 @@
 // this object holds and forwards the user's actions to it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "migrate/tallyrun/forms/tr_options.h"
 #include "migrate/tallyrun/tr_project.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_status_window.h"
 
 namespace tallyrun {
 
@@ -128,6 +130,24 @@ class trMainCommands {
     int getnextProjNumber();
 
   private:
+    /// The window disabled (EnableForm false) while this lives, with `status` shown when given; at the end
+    /// the window is enabled again before the status text goes.
+    class DisabledWindow {
+      public:
+        explicit DisabledWindow(trMainView& view, const std::optional<std::string>& status = std::nullopt)
+            : view_(view) {
+            view_.setFormEnabled(false);
+            if (status) status_.emplace(*status);
+        }
+        ~DisabledWindow() { view_.setFormEnabled(true); }
+        DisabledWindow(const DisabledWindow&) = delete;
+        DisabledWindow& operator=(const DisabledWindow&) = delete;
+
+      private:
+        trMainView& view_;
+        std::optional<StatusScope> status_;
+    };
+
     void display_project();
     void update_project();
     void update_caption();

@@ -42,11 +42,7 @@ bool trMainCommands::ProjectValidate(bool runFlag) {
 }
 
 bool trMainCommands::ui_Run_project() {
-    view_.setFormEnabled(false);
-    struct Enable {
-        trMainView& view;
-        ~Enable() { view.setFormEnabled(true); }
-    } enable{view_};
+    const DisabledWindow disabled(view_);
     update_project();
     if (project_complete(proj_) || !ProjectValidate(true) || project_complete(proj_)) return false;
     if (!ProjNamed_ || ProjModified_) {
@@ -81,8 +77,7 @@ void trMainCommands::AfterRun() {
         view_.unload();
         return;
     }
-    view_.setFormEnabled(false);
-    StatusScope status(trMsgText(205));
+    const DisabledWindow disabled(view_, trMsgText(205));
     const std::string path = trFullPath(proj_.ProjectName());
     Proj_ReadOnly_ = false;
     if (!ui_open_project(path, false, true)) {
@@ -91,7 +86,6 @@ void trMainCommands::AfterRun() {
     } else if (list_.rows() != rowsBeforeRun_) {
         reportRunCompleted();
     }
-    view_.setFormEnabled(true);
 }
 
 void trMainCommands::reportRunCompleted() {

@@ -26,6 +26,33 @@ inline std::string quoted(std::string_view text) {
     return out;
 }
 
+/// `text` as a Morlang string literal: in double quotes, with '"' and '\\' escaped by a backslash and line
+/// breaks, tabs and carriage returns written as \n, \t and \r, so that the host reads back exactly `text`.
+inline std::string morlangString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+            case '\\':
+                out += '\\';
+                out += c;
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
 /// The command line text: quoted drawing path, " /nologo /b ", quoted script path.
 inline std::string commandLine(std::string_view drawing, std::string_view script) {
     return quoted(drawing) + " " + kNoLogoSwitch + " " + kScriptSwitch + " " + quoted(script);

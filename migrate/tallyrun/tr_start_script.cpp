@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "migrate/hostapi/host_command_line.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
 
 namespace tallyrun {
@@ -34,34 +35,9 @@ std::string trSupportScriptPath() {
     return kSupportScriptName;
 }
 
-std::string trMorlangString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-            case '\\':
-                out += '\\';
-                out += c;
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + '"';
-}
-
 std::vector<std::string> trStartScriptLines(const std::string& supportScript, const std::string& userScript) {
-    return {"(load " + trMorlangString(supportScript) + ")",
-            "(qzt-script-run " + trMorlangString(userScript) + " T)"};
+    return {"(load " + hostapi::morlangString(supportScript) + ")",
+            "(qzt-script-run " + hostapi::morlangString(userScript) + " T)"};
 }
 
 }  // namespace tallyrun

@@ -22,15 +22,11 @@ std::string VexaTmpScrFilename(platform::ProcessId pid);
 /// neither, the bare name, which the host looks up on its own search path.
 std::string trSupportScriptPath();
 
-/// `text` as a Morlang string literal: in double quotes, with '"' and '\\' escaped by a backslash and line
-/// breaks, tabs and carriage returns written as \n, \t and \r, so that the host reads back exactly `text`.
-std::string trMorlangString(const std::string& text);
-
 /// The start-up script, exactly two lines:
 ///   (load "<support script>")
 ///   (qzt-script-run "<user's script>" T)
-/// Both names are written as Morlang strings (trMorlangString) and kept exactly as given: a backslash in a
-/// name is part of the name here, not a separator.
+/// Both names are written as Morlang strings (hostapi::morlangString) and kept exactly as given: a backslash
+/// in a name is part of the name here, not a separator.
 std::vector<std::string> trStartScriptLines(const std::string& supportScript, const std::string& userScript);
 
 }  // namespace tallyrun

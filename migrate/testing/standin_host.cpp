@@ -75,9 +75,10 @@ platform::ProcessId StandinHost::start(const std::string& userScript, const std:
 
 platform::ProcessId StandinHost::startWithScript(const std::string& userScriptPath,
                                                  const std::string& drawing) {
-    const std::string startup = write("start" + std::to_string(started_.size()) + ".scr",
-                                      "(load " + hostapi::quoted(folder_ + "vexa/Support/tallyrun.lsp") +
-                                          ")\n(qzt-script-run " + hostapi::quoted(userScriptPath) + " T)\n");
+    const std::string startup =
+        write("start" + std::to_string(started_.size()) + ".scr",
+              "(load " + hostapi::morlangString(folder_ + "vexa/Support/tallyrun.lsp") +
+                  ")\n(qzt-script-run " + hostapi::morlangString(userScriptPath) + " T)\n");
     platform::ProcessStart how;
     how.startFolder = tmp_->path();
     std::string error;

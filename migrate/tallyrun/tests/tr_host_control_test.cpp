@@ -511,9 +511,9 @@ TEST_F(HostControlTest, RunnersHostControlStartsReadsDismissesAndShutsDownARealH
     EXPECT_FALSE(error.empty());
 
     const std::string script = host.write("ask.scr", "TESTDIALOG three\n");
-    const std::string startup =
-        host.write("start.scr", "(load " + hostapi::quoted(host.folder() + "vexa/Support/tallyrun.lsp") +
-                                    ")\n(qzt-script-run " + hostapi::quoted(script) + " T)\n");
+    const std::string startup = host.write(
+        "start.scr", "(load " + hostapi::morlangString(host.folder() + "vexa/Support/tallyrun.lsp") +
+                         ")\n(qzt-script-run " + hostapi::morlangString(script) + " T)\n");
     const ProcessId pid = control->start(
         host.executable(), hostapi::commandArguments(host.drawing(), startup), host.folder(), &error);
     ASSERT_NE(pid, 0) << error;

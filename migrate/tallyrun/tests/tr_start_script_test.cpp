@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "migrate/hostapi/host_command_line.h"
 #include "migrate/platform/registry.h"
 #include "migrate/tallyrun/tests/tr_run_fixture.h"
 #include "migrate/tallyrun/tests/tr_test_support.h"
@@ -98,7 +99,7 @@ TEST_F(StartScriptRun, ScriptWhoseNameHoldsAQuoteAndABackslashRunsAsItIs) {
     EXPECT_NE(drawing.find("\"Walls\""), std::string::npos) << drawing;
     EXPECT_EQ(drawing.find("\"Wrong\""), std::string::npos) << drawing;
     ASSERT_EQ(view.startScripts.size(), 1u);
-    EXPECT_NE(view.startScripts[0].find("(qzt-script-run " + trMorlangString(odd) + " T)"),
+    EXPECT_NE(view.startScripts[0].find("(qzt-script-run " + hostapi::morlangString(odd) + " T)"),
               std::string::npos);
 }
 

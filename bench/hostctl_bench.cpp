@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "migrate/platform/desktop_client.h"
-#include "migrate/tallyrun/bns_wnd.h"
 #include "migrate/tallyrun/tr_host_shutdown.h"
 #include "migrate/tallyrun/tr_host_windows.h"
 #include "migrate/testing/standin_host.h"
@@ -23,16 +22,6 @@
 namespace {
 
 using migrate::testing::StandinHost;
-
-/// Waits until the host's active window answers a paint message, as the runner waits for a start.
-bool waitReady(tallyrun::ProcessId pid) {
-    return migrate::testing::waitUntil(
-        [&] {
-            const tallyrun::Hwnd active = tallyrun::vexaActiveWindow(pid);
-            return active && tallyrun::BnsWnd::isResponsive(active);
-        },
-        30000);
-}
 
 double nowMs() {
     using namespace std::chrono;
@@ -60,7 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const double start = nowMs();
         const tallyrun::ProcessId pid = host.start("SETVAR CLAYER 0\nSAVE\n");
-        if (!waitReady(pid)) {
+        if (!migrate::testing::waitUntil([&] { return tallyrun::vexaResponds(pid); }, 30000)) {
             std::fprintf(stderr, "hostctl_bench: host %d never became ready\n", pid);
             return 1;
         }
@@ -80,7 +69,9 @@ int main(int argc, char** argv) {
     report("\"done\" until ended by the shutdown procedure", ended);
 
     const tallyrun::ProcessId idle = host.start("");
-    if (!host.waitForMessage(idle, "done", 30000) || !waitReady(idle)) return 1;
+    if (!host.waitForMessage(idle, "done", 30000) ||
+        !migrate::testing::waitUntil([&] { return tallyrun::vexaResponds(idle); }, 30000))
+        return 1;
     const tallyrun::Hwnd active = tallyrun::vexaActiveWindow(idle);
     std::vector<double> roundTrips;
     for (int i = 0; i < paints; ++i) {

@@ -46,16 +46,6 @@ Hwnd waitForDialog(ProcessId pid, int limitMs = 10000) {
     return dialog;
 }
 
-/// Waits until the host's active window answers a paint message, as the runner waits for a start.
-bool waitReady(ProcessId pid, int limitMs = 10000) {
-    return waitUntil(
-        [&] {
-            const Hwnd active = vexaActiveWindow(pid);
-            return active && BnsWnd::isResponsive(active);
-        },
-        limitMs);
-}
-
 /// The runner's waits, the limits shortened so that each is reached in a second or two; the pauses after a
 /// press or a WM_CLOSE stay the runner's, so that a busy machine still sees the host act in time.
 HostTimings shortTimings() {
@@ -85,7 +75,7 @@ TEST_F(HostControlTest, StartedHostBecomesReadyAndReportsOpenLogDoneInOrder) {
     host.logOn();
     const ProcessId pid = host.start("-LAYER NEW Walls\n\nSETVAR CLAYER Walls\nSAVE\n");
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    EXPECT_TRUE(waitReady(pid));
+    EXPECT_TRUE(waitUntil([&] { return vexaResponds(pid); }));
     const auto& msgs = host.messages(pid);
     ASSERT_EQ(msgs.size(), 3u);
     EXPECT_EQ(msgs[0], HostMessage("open", host.drawing()));
@@ -122,7 +112,7 @@ TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
 
     ASSERT_TRUE(BnsWnd::closeWindow(dialog));
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    ASSERT_TRUE(waitReady(pid));
+    ASSERT_TRUE(waitUntil([&] { return vexaResponds(pid); }));
     EXPECT_TRUE(vexaIsIdle(pid));
     EXPECT_TRUE(BnsWnd::isEnabled(main));
     EXPECT_EQ(vexaActiveWindow(pid), vexaCommandWindow(pid));
@@ -177,7 +167,7 @@ TEST_F(HostControlTest, WindowToolkitChangesShowStateTopmostAndCaption) {
 TEST_F(HostControlTest, IdleHostGetsTextByCopyDataAndDialogGetsKeysOnly) {
     const ProcessId pid = host.start("");
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
-    ASSERT_TRUE(waitReady(pid));
+    ASSERT_TRUE(waitUntil([&] { return vexaResponds(pid); }));
     const std::string typed = "(qzt-tr-post \"typed\" \"yes\")";
     ASSERT_TRUE(vexaSendKeys(pid, typed + "{ENTER}", false, t));
     ASSERT_TRUE(host.waitForMessage(pid, "typed"));

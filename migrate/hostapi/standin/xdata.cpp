@@ -61,6 +61,30 @@ XItem unpack(const std::string& packed, std::size_t& at) {
     return item;
 }
 
+/// Moves `at` past the item there without reading its value.
+void skip(const std::string& packed, std::size_t& at) {
+    const auto code = get<std::int16_t>(packed, at);
+    switch (xkindOf(code)) {
+        case XKind::Text:
+            at += get<std::uint16_t>(packed, at);
+            break;
+        case XKind::Point:
+            at += 3 * sizeof(double);
+            break;
+        case XKind::Real:
+            at += sizeof(double);
+            break;
+        case XKind::Int16:
+            at += sizeof(std::int16_t);
+            break;
+        case XKind::Int32:
+            at += sizeof(std::int32_t);
+            break;
+        case XKind::Unknown:
+            break;
+    }
+}
+
 }  // namespace
 
 void XData::push_back(const XItem& item) {
@@ -97,7 +121,7 @@ void XData::push_back(const XItem& item) {
 XItem XData::at(std::size_t index) const {
     if (index >= count_) throw std::out_of_range("extended data item " + std::to_string(index));
     std::size_t at = 0;
-    for (std::size_t i = 0; i < index; ++i) unpack(packed_, at);
+    for (std::size_t i = 0; i < index; ++i) skip(packed_, at);
     return unpack(packed_, at);
 }
 
@@ -107,7 +131,7 @@ XItem XData::const_iterator::operator*() const {
 }
 
 XData::const_iterator& XData::const_iterator::operator++() {
-    unpack(*packed_, at_);
+    skip(*packed_, at_);
     return *this;
 }
 

@@ -139,11 +139,11 @@ Vexa::ErrorStatus View<Base>::replaceXData(const VxResBuf* rb) {
     }
     // Size of the result: the new lists, and the store's lists of the other applications.
     std::size_t bytes = 0;
-    for (const auto& entry : lists) bytes += entry.second.size() == 1 ? 0 : xdataBytes(entry.second);
+    for (const auto& entry : lists) bytes += entry.second.size() == 1 ? 0 : entry.second.bytes();
     for (const auto& entry : *store) {
         const std::string key = symbolKey(entry.first);
         if (std::none_of(lists.begin(), lists.end(), [&](const auto& l) { return l.first == key; }))
-            bytes += xdataBytes(entry.second);
+            bytes += entry.second.bytes();
     }
     static_assert(kMaxXDataBytes == VxDb::kMaxXDataBytes && kMaxXDataString == VxDb::kMaxXDataStringLength &&
                   kMaxXDataChunk == VxDb::kMaxXDataChunkLength);

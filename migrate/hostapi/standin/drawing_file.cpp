@@ -218,7 +218,7 @@ bool Reader::line(const std::vector<Field>& f) {
                             "\"");
             lastLayer_->xdata.emplace_back(xdataApp_, std::move(xdata_));
             std::size_t total = 0;
-            for (const auto& [app, list] : lastLayer_->xdata) total += xdataBytes(list);
+            for (const auto& [app, list] : lastLayer_->xdata) total += list.bytes();
             if (total > kMaxXDataBytes)
                 return fail("layer \"" + lastLayer_->name + "\" carries too much extended data");
             xdata_.clear();

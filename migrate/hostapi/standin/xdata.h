@@ -86,9 +86,4 @@ class XData {
     std::size_t bytes_ = 0;
 };
 
-/// Bytes an extended data list occupies towards kMaxXDataBytes.
-inline std::size_t xdataBytes(const XData& list) {
-    return list.bytes();
-}
-
 }  // namespace vexa

@@ -320,7 +320,7 @@ VxResBuf* LayerLists::makeItem(const Piece& piece) const {
     return nullptr;
 }
 
-bool LayerLists::offer(VxDbDatabase*, VxDbObjectId id, LayerList& list, StateIndex v) {
+bool LayerLists::offer(VxDbObjectId id, LayerList& list, StateIndex v) {
     if (!list.differs(list.hostVersion, v)) {
         list.hostVersion = v;
         return true;
@@ -358,7 +358,7 @@ StateIndex LayerLists::writeBack(VxDbDatabase* db, StateIndex last, bool* refuse
             LayerList& list = *found->second;
             StateIndex v = cutoff;
             bool gaveUp = false;
-            while (!gaveUp && !offer(db, id, list, v)) {
+            while (!gaveUp && !offer(id, list, v)) {
                 // The latest earlier version that differs from the one refused.
                 StateIndex earlier = v;
                 while (earlier > kAsRead && !list.differs(earlier - 1, v)) --earlier;

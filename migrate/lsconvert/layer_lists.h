@@ -140,7 +140,7 @@ class LayerLists {
     void add(LayerList& list, std::int16_t code, std::uint32_t value, StateIndex state);
     LayerList& addList(std::uint64_t handle, const VxResBuf* chain);
     /// Offers version `v` of `list` to the host: true when it was accepted (or the drawing holds it already).
-    bool offer(VxDbDatabase* db, VxDbObjectId id, LayerList& list, StateIndex v);
+    bool offer(VxDbObjectId id, LayerList& list, StateIndex v);
 
     /// An entry record of the items from `rb` on, with `*next` the item after it; false when they are not an
     /// entry of the usual shape.

@@ -73,12 +73,7 @@ class Run {
     /// name) is printed and the layers are put back.
     bool fail(unsigned messageId, const std::string& name, StateIndex keptThrough) {
         lists_.takeBackFrom(keptThrough + 1);
-        const StateIndex refused = writeBack(keptThrough);
-        if (refused != kAsRead && !lmanIsSource_) {
-            printMessage(kMsgWriteFailed, sources()[refused - 1].c_str());
-        } else {
-            printMessage(messageId, name.c_str());
-        }
+        if (!reportRefusedWrite(writeBack(keptThrough))) printMessage(messageId, name.c_str());
         putLayersBack(311, 312);
         return false;
     }
@@ -86,9 +81,7 @@ class Run {
     /// The loop ran through: writes the layers' lists back and puts the layers back; true when that worked.
     bool finish() {
         const auto last = static_cast<StateIndex>(sources().size());
-        const StateIndex refused = writeBack(last);
-        if (refused != kAsRead && !lmanIsSource_) {
-            printMessage(kMsgWriteFailed, sources()[refused - 1].c_str());
+        if (reportRefusedWrite(writeBack(last))) {
             putLayersBack(311, 312);
             return false;
         }
@@ -146,6 +139,15 @@ class Run {
         }
         deletions_.clear();
         return refused;
+    }
+
+    /// Prints the refused write of state `refused` when the host refused a list while host states were
+    /// converted; true when it did. A refusal while converting layer manager states is reported per state
+    /// by writeBack instead.
+    bool reportRefusedWrite(StateIndex refused) {
+        if (refused == kAsRead || lmanIsSource_) return false;
+        printMessage(kMsgWriteFailed, sources()[refused - 1].c_str());
+        return true;
     }
 
     /// Restores and deletes the temporary state. A refusal is shown, so that the user knows the layers

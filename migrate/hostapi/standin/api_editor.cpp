@@ -84,36 +84,26 @@ int vxutPrintf(const char* format, ...) {
     if (!plugins() || !format) return VXRTERROR;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    // The text is made in malloc'd memory so that running out of it is an answer, not an exception.
-    char* text = static_cast<char*>(std::malloc(n > 0 ? static_cast<std::size_t>(n) + 1 : 1));
-    if (text) {
-        text[0] = '\0';
-        if (n > 0) std::vsnprintf(text, static_cast<std::size_t>(n) + 1, format, args);
-    }
+    const int rc = vexa::guarded(VXRTERROR, [&] {
+        va_list copy;
+        va_copy(copy, args);
+        const int n = std::vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+        if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+        plugins()->host().print(text.c_str());
+        return VXRTNORM;
+    });
     va_end(args);
-    if (!text) return VXRTERROR;
-    int rc = VXRTNORM;
-    try {
-        plugins()->host().print(text);
-    } catch (...) {
-        rc = VXRTERROR;
-    }
-    std::free(text);
     return rc;
 }
 
 int vxedAlert(const char* text) {
-    try {
+    return vexa::guarded(VXRTERROR, [&] {
         if (!plugins()) return VXRTERROR;
         plugins()->host().alert(text ? text : "");
         return VXRTNORM;
-    } catch (...) {
-        return VXRTERROR;
-    }
+    });
 }
 
 int vxedGetVar(const char* name, VxResBuf* result) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "migrate/lsconvert/tests/lsconvert_fixture.h"
+#include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 
 namespace lsconvert::testing {
@@ -92,11 +92,6 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 
 class LsConvertSavedDrawings : public ::testing::TestWithParam<Case> {};
 
-std::string dataFolder() {
-    const char* source = std::getenv("KORVEL_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/migrate/lsconvert/tests/data/saved/";
-}
-
 TEST_P(LsConvertSavedDrawings, AreTheRecordedOnesForEveryAnswer) {
     const Case& c = GetParam();
     const bool record = std::getenv("LSCONVERT_RECORD") != nullptr;
@@ -109,7 +104,8 @@ TEST_P(LsConvertSavedDrawings, AreTheRecordedOnesForEveryAnswer) {
         for (const char* second : {"Y", "N", "P"}) {
             const std::string answers = std::string(first) + second;
             const std::string expectedPath =
-                dataFolder() + c.fixture + "-" + c.command + "-" + answers + ".dwg";
+                migrate::testing::sourceFile("migrate/lsconvert/tests/data/saved/") + c.fixture + "-" +
+                c.command + "-" + answers + ".dwg";
             TempFolder dir;
             auto o =
                 runPlugin(dir, text, std::string(c.command) + "\n" + first + "\n" + second + "\n" + perState);
@@ -119,8 +115,7 @@ TEST_P(LsConvertSavedDrawings, AreTheRecordedOnesForEveryAnswer) {
             EXPECT_EQ(o.run.err, "") << answers;
             const std::string saved = migrate::testing::readFile((dir / "out.dwg"));
             if (record) {
-                std::filesystem::create_directories(dataFolder());
-                std::ofstream(expectedPath, std::ios::binary) << saved;
+                migrate::testing::writeFile(expectedPath, saved);
                 continue;
             }
             ASSERT_TRUE(std::filesystem::exists(expectedPath)) << expectedPath;

@@ -11,12 +11,6 @@
 namespace lsconvert::testing {
 namespace {
 
-bool hasTempState(const vexa::Drawing& d) {
-    auto names = stateNames(d);
-    return std::any_of(names.begin(), names.end(),
-                       [](const std::string& n) { return n.starts_with("TempState_"); });
-}
-
 // The host states that PLAN and ELEC of planElecLayers() become.
 const char* kPlanState =
     "layer \"0\" color=7 linetype=\"CONTINUOUS\" lineweight=-3 plotstyle=\"Normal\" flags=\n"
@@ -76,7 +70,7 @@ TEST(LsConvertRoundTrip, LayerManagerStatesBecomeHostStatesAndComeBackTheSame) {
     EXPECT_EQ(stateLines(again, "PLAN"), kPlanState);
     EXPECT_EQ(stateLines(again, "ELEC"), kElecState);
     EXPECT_EQ(layerTable(again), table);
-    EXPECT_FALSE(hasTempState(again));
+    EXPECT_EQ(temporaryState(again), "");
 }
 
 TEST(LsConvertEdges, NothingToConvertChangesNothing) {
@@ -168,7 +162,7 @@ TEST(LsConvertEdges, AllAndNoneAnswerEveryLaterConflictWithoutAsking) {
         EXPECT_EQ(stateLines(*o.drawing, "PLAN") == kPlanState, c.planReplaced) << c.input;
         EXPECT_EQ(stateLines(*o.drawing, "ELEC") == kElecState, c.elecReplaced) << c.input;
         EXPECT_EQ(layerTable(*o.drawing), layerTable(parse(text))) << c.input;
-        EXPECT_FALSE(hasTempState(*o.drawing)) << c.input;
+        EXPECT_EQ(temporaryState(*o.drawing), "") << c.input;
     }
 
     // The other direction asks about the layer manager side.

@@ -105,6 +105,12 @@ std::vector<std::string> stateNames(const vexa::Drawing& d) {
     return names;
 }
 
+std::string temporaryState(const vexa::Drawing& d) {
+    for (std::string& name : stateNames(d))
+        if (name.starts_with("TempState_")) return name;
+    return {};
+}
+
 std::string stateLines(const vexa::Drawing& d, const std::string& name) {
     std::string text = vexa::formatDrawing(d);
     const vexa::LayerState* s = const_cast<vexa::Drawing&>(d).findLayerState(name);

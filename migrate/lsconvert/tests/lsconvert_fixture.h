@@ -62,6 +62,8 @@ Outcome runPlugin(const TempFolder& dir, const std::string& drawingText, const s
 std::string layerTable(const vexa::Drawing& d);
 /// Names of the host layer states in dictionary order.
 std::vector<std::string> stateNames(const vexa::Drawing& d);
+/// The name of a temporary state a conversion left behind (one starting "TempState_"); empty when none.
+std::string temporaryState(const vexa::Drawing& d);
 /// The file lines of a host layer state's layers; empty when there is no such state.
 std::string stateLines(const vexa::Drawing& d, const std::string& name);
 /// The "ZEP" extended data of a layer in the file's item form ("1000 \"{PLAN\"" ...), empty when none.

@@ -19,10 +19,6 @@ std::vector<std::string> lastEntry(const std::vector<std::string>& items, const 
     return std::vector<std::string>(open, items.end());
 }
 
-void expectNoTemporaryState(const vexa::Drawing& d) {
-    for (const std::string& name : stateNames(d)) EXPECT_FALSE(name.starts_with("TempState_")) << name;
-}
-
 TEST(LsConvertRefusedWrite, TheRefusedStateAndLaterOnesAreTakenBackAndOverwrittenEntriesComeBack) {
     // ARCH is converted first, then PLAN replaces the layer manager's PLAN. The host refuses one of the lists
     // when they are written back: the lists holding PLAN were refused, so PLAN is taken back on every layer
@@ -43,7 +39,7 @@ TEST(LsConvertRefusedWrite, TheRefusedStateAndLaterOnesAreTakenBackAndOverwritte
         EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + was.size()), was) << name;
         EXPECT_EQ(lastEntry(now, "ARCH").size(), now.size() - was.size()) << name;
     }
-    expectNoTemporaryState(*o.drawing);
+    EXPECT_EQ(temporaryState(*o.drawing), "");
 }
 
 /// A layer whose "ZEP" data leaves less room than one more entry takes: 16,348 of the 16,383 bytes an object
@@ -71,7 +67,7 @@ TEST(LsConvertRefusedWrite, AStateThatDoesNotFitIsNotConvertedAndTheOldEntriesCo
     EXPECT_EQ(stateNames(*o.drawing), (std::vector<std::string>{"A", "B"}));
     for (const char* name : {"0", "Full"}) EXPECT_EQ(zep(*o.drawing, name), zep(before, name)) << name;
     EXPECT_EQ(layerTable(*o.drawing), layerTable(before));
-    expectNoTemporaryState(*o.drawing);
+    EXPECT_EQ(temporaryState(*o.drawing), "");
 
     // Only B, replacing its small entries: refused, and the small entries are back on both layers.
     const std::string onlyB = drawing(layer("10", "0", "color=7", {}, small) + fullLayer() +
@@ -115,7 +111,7 @@ TEST(LsConvertRefusedWrite, ALayerManagerStateThatCannotBeRemovedStaysOnEveryLay
             EXPECT_TRUE(lastEntry(now, c.removed).empty()) << c.name << " " << name;
         }
         EXPECT_EQ(layerTable(*o.drawing), layerTable(before)) << c.name;
-        expectNoTemporaryState(*o.drawing);
+        EXPECT_EQ(temporaryState(*o.drawing), "");
     }
 }
 
@@ -135,7 +131,7 @@ TEST(LsConvertRefusedWrite, ALayerRefusedWhileOldEntriesAreRemovedStopsWithTheSt
         EXPECT_EQ(std::vector<std::string>(now.begin(), now.begin() + was.size()), was) << name;
         EXPECT_FALSE(lastEntry(now, "ARCH").empty()) << name;
     }
-    expectNoTemporaryState(*o.drawing);
+    EXPECT_EQ(temporaryState(*o.drawing), "");
 }
 
 TEST(LsConvertRefusedWrite, AnItemThatCannotBeMadeIsNamedAndNothingIsWritten) {

@@ -7,6 +7,7 @@
 
 #include "migrate/hostapi/host_command_line.h"
 #include "migrate/hostapi/host_registry.h"
+#include "migrate/hostapi/standin/host_profile.h"
 #include "migrate/platform/registry.h"
 #include "migrate/tallyrun/catch/channel_cleanup.h"
 #include "migrate/testing/built_files.h"
@@ -64,9 +65,10 @@ std::string StandinHost::write(const std::string& name, const std::string& text)
 }
 
 void StandinHost::logOn() const {
-    platform::Registry::user().setValue(
-        std::string(hostapi::kUserRootKey) + "\\R16.0\\VEXA-1601\\Profiles\\Default\\General",
-        hostapi::kLogFileOpen, platform::RegValue::dword(1));
+    const std::string general = std::string(hostapi::kUserRootKey) + "\\" + vexa::kInstalledRelease + "\\" +
+                                vexa::kInstalledProduct + "\\" + hostapi::kProfiles + "\\" +
+                                vexa::kInstalledProfile + "\\" + hostapi::kGeneral;
+    platform::Registry::user().setValue(general, hostapi::kLogFileOpen, platform::RegValue::dword(1));
 }
 
 platform::ProcessId StandinHost::start(const std::string& userScript, const std::string& drawing) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "migrate/hostapi/host_command_line.h"
 #include "migrate/platform/process.h"
 #include "migrate/tallyrun/catch/trcatch2.h"
 #include "migrate/testing/program_run.h"
@@ -38,7 +39,7 @@ class StandinHost {
     /// The private folder, ending in '/'.
     const std::string& folder() const { return folder_; }
     /// The installed host executable.
-    std::string executable() const { return folder_ + "vexa/vexa.exe"; }
+    std::string executable() const { return folder_ + "vexa/" + hostapi::kExecutableName; }
     /// A drawing in the folder, "Plan.dwg".
     const std::string& drawing() const { return drawing_; }
     /// The trace file the hosts write, and its text so far.

@@ -88,8 +88,7 @@ const char* markAliasLine(FileLine& line) {
     AliasLineResult result = parseAliasLine(line.content());
     line.lineKind = result.entry ? static_cast<std::uint16_t>(result.entry->kind) : 0;
     line.significant = result.entry.has_value();
-    line.labelData = nullptr;
-    line.labelSize = 0;
+    line.clearLabel();
     return result.entry ? nullptr : result.error;
 }
 

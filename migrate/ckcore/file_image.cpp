@@ -21,21 +21,18 @@ Status systemFailure(int error) {
 }
 
 // Reads all of `fd` into one buffer; the file's size is a hint (the file may change while it is read).
-bool readWhole(int fd, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+bool readWhole(int fd, ByteBlock& bytes, std::size_t& size) {
     struct stat st {};
-    std::size_t capacity =
-        ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16;
-    bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    bytes = ByteBlock(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1
+                                                              : 1 << 16);
     size = 0;
     for (;;) {
-        if (size == capacity) {
-            std::size_t grown = capacity * 2;
-            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-            std::memcpy(bigger.get(), bytes.get(), size);
+        if (size == bytes.capacity()) {
+            ByteBlock bigger(bytes.capacity() * 2);
+            std::memcpy(bigger.data(), bytes.data(), size);
             bytes = std::move(bigger);
-            capacity = grown;
         }
-        ssize_t n = ::read(fd, bytes.get() + size, capacity - size);
+        ssize_t n = ::read(fd, bytes.data() + size, bytes.capacity() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
@@ -48,7 +45,7 @@ bool readWhole(int fd, std::unique_ptr<char[]>& bytes, std::size_t& size) {
 Status FileImage::read(const std::string& filePath) {
     int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return systemFailure(errno);
-    std::unique_ptr<char[]> bytes;
+    ByteBlock bytes;
     std::size_t size = 0;
     bool ok = readWhole(fd, bytes, size);
     int error = errno;
@@ -60,16 +57,16 @@ Status FileImage::read(const std::string& filePath) {
 }
 
 void FileImage::assign(std::string_view content) {
-    auto bytes = std::make_unique_for_overwrite<char[]>(content.size() + 1);
-    std::memcpy(bytes.get(), content.data(), content.size());
+    ByteBlock bytes(content.size() + 1);
+    std::memcpy(bytes.data(), content.data(), content.size());
     if (!adopt(std::move(bytes), content.size()))
         throw std::length_error("a line longer than a line record holds");
 }
 
-bool FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
-    const char* begin = bytes.get();
+bool FileImage::adopt(ByteBlock bytes, std::size_t size) {
+    const char* begin = bytes.data();
     const char* end = begin + size;
-    std::vector<FileLine> read;
+    FileLines read;
     // Room for lines of 16 bytes on average, so that the records are rarely moved; pages never written to
     // take no memory.
     read.reserve(size / 16 + 16);
@@ -89,7 +86,7 @@ bool FileImage::adopt(std::unique_ptr<char[]> bytes, std::size_t size) {
         p = next;
     }
     auto store = std::make_shared<TextStore>();
-    store->adoptFile(std::move(bytes), size);
+    store->adoptFile(std::move(bytes));
     lines = std::move(read);
     store_ = std::move(store);
     nextId_ = id;
@@ -139,10 +136,9 @@ void FileImage::giveLineEnd(std::size_t index) {
     noteChanged(index, index + 1);
 }
 
-void FileImage::setLabel(FileLine& line, std::string_view label, LookInLine look) {
+void FileImage::setLabel(FileLine& line, std::string_view label) {
     if (label.empty()) {
-        line.labelData = nullptr;
-        line.labelSize = 0;
+        line.clearLabel();
         return;
     }
     // Most labels are a part of the line as the parser handed it on.
@@ -150,11 +146,16 @@ void FileImage::setLabel(FileLine& line, std::string_view label, LookInLine look
     const auto address = [](const char* p) { return reinterpret_cast<std::uintptr_t>(p); };
     const bool inLine = address(label.data()) >= address(content.data()) &&
                         address(label.data() + label.size()) <= address(content.data() + content.size());
-    const std::size_t at = inLine                    ? static_cast<std::size_t>(label.data() - content.data())
-                           : look == LookInLine::Yes ? content.find(label)
-                                                     : std::string_view::npos;
+    const std::size_t at =
+        inLine ? static_cast<std::size_t>(label.data() - content.data()) : content.find(label);
     std::string_view kept =
         at != std::string_view::npos ? content.substr(at, label.size()) : store_->add(label);
+    line.labelData = kept.data();
+    line.labelSize = static_cast<std::uint32_t>(kept.size());
+}
+
+void FileImage::setLabelWithout(FileLine& line, std::string_view label, std::size_t skip) {
+    std::string_view kept = store_->add(label.substr(0, skip), label.substr(skip + 1));
     line.labelData = kept.data();
     line.labelSize = static_cast<std::uint32_t>(kept.size());
 }

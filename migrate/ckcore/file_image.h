@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "migrate/ckcore/file_line.h"
+#include "migrate/ckcore/large_memory.h"
 #include "migrate/ckcore/status.h"
 #include "migrate/ckcore/text_store.h"
 
 namespace Halyard {
+
+/// The line records of an image: a large file has a million of them.
+using FileLines = std::vector<FileLine, LargeAllocator<FileLine>>;
 
 /// The file's bytes are read in one piece and kept; each line is a compact record pointing into them.
 /// Lines the library writes get their text in the image's added-text storage. The image also remembers
@@ -22,7 +26,7 @@ class FileImage {
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     static constexpr std::int32_t kIdStep = 4;
 
-    std::vector<FileLine> lines;
+    FileLines lines;
     std::string path;                       // the file it was read from or last saved to
     std::size_t toolbarSectionLine = npos;  // index of the ***TOOLBARS line
     bool modified = false;
@@ -52,12 +56,11 @@ class FileImage {
     void setContent(std::size_t index, std::string_view content, Marks marks = Marks::Renew);
     /// Gives line `index` a line end (the prevailing one) when it has none; the line counts as changed.
     void giveLineEnd(std::size_t index);
-    /// Whether setLabel looks for a label that is not a part of the line's text in that text.
-    enum class LookInLine { Yes, No };
     /// Sets the label of `line` (a line of this image): `label` itself when it is a part of the line's text,
-    /// else the same text where it occurs in the line (unless `look` is No), else a copy in the added-text
-    /// storage.
-    void setLabel(FileLine& line, std::string_view label, LookInLine look = LookInLine::Yes);
+    /// else the same text where it occurs in the line, else a copy in the added-text storage.
+    void setLabel(FileLine& line, std::string_view label);
+    /// Sets the label of `line` to `label` without its byte at `skip`, a copy in the added-text storage.
+    void setLabelWithout(FileLine& line, std::string_view label, std::size_t skip);
 
     /// Inserts `added` before index `at` (records made by this image); they count as changed.
     void insert(std::size_t at, std::vector<FileLine> added);
@@ -86,7 +89,7 @@ class FileImage {
   private:
     /// Takes the file's bytes as the image's lines; false (the image unchanged) when a line is longer than
     /// a line record can hold.
-    bool adopt(std::unique_ptr<char[]> bytes, std::size_t size);
+    bool adopt(ByteBlock bytes, std::size_t size);
 
     std::shared_ptr<TextStore> store_ = std::make_shared<TextStore>();
     std::int32_t nextId_ = 0;

@@ -31,6 +31,11 @@ struct FileLine {
     /// The cleaned item label of a menu line (trailing white space removed; pop-up items that are not
     /// DIESEL labels without their first `&`; "--" for separators); empty for other lines.
     std::string_view label() const { return {labelData, labelSize}; }
+    /// Gives the line no label.
+    void clearLabel() {
+        labelData = nullptr;
+        labelSize = 0;
+    }
     /// The text without its line end (LF or CR LF).
     std::string_view content() const { return {data, size - static_cast<std::uint32_t>(end)}; }
     /// The line end: "\r\n", "\n", or empty for a last line without one.

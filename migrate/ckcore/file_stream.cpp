@@ -2,7 +2,6 @@
 #include "migrate/ckcore/file_stream.h"
 
 #include <algorithm>
-#include <string>
 
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/menu_parser.h"
@@ -107,7 +106,7 @@ void FileStream::markUnrecognisedUpTo(std::size_t index) {
         line.depth = prev ? prev->depth : 0;
         line.sectionKind = prev ? prev->sectionKind : 0;
         line.lineKind = 0;
-        image_.setLabel(line, {});
+        line.clearLabel();
         line.isToolbarDefinition = line.opensGroup = line.significant = false;
     }
 }
@@ -138,7 +137,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
     line.opensGroup = false;
     line.isToolbarDefinition = false;
     line.significant = false;
-    image_.setLabel(line, {});
+    line.clearLabel();
 
     switch (event.kind) {
         case tok::PopSection:
@@ -162,9 +161,7 @@ void FileStream::acceptEvent(const ParseEvent& event) {
                 if (event.itemFlags & itemflag::Separator) {
                     image_.setLabel(line, "--");
                 } else if (!(event.itemFlags & itemflag::Diesel) && amp != std::string_view::npos) {
-                    std::string cleaned(label);
-                    cleaned.erase(amp, 1);
-                    image_.setLabel(line, cleaned, FileImage::LookInLine::No);  // rarely in the line
+                    image_.setLabelWithout(line, label, amp);
                 } else {
                     image_.setLabel(line, label);
                 }

@@ -1,14 +1,14 @@
 // Reading and rewriting the marker run of a pop-up item's label.
 #include "migrate/ckcore/label_markers.h"
 
+#include "migrate/ckcore/menu_chars.h"
+
 namespace Halyard {
 namespace {
 
-constexpr std::size_t kMaxIconName = 63;
+using menuchars::isIdentChar;
 
-bool isIdentChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+constexpr std::size_t kMaxIconName = 63;
 
 }  // namespace
 

@@ -17,6 +17,11 @@ struct LabelMarkers {
     bool beginHier = false;  // a `->` marker
 };
 
+/// Whether a pop-up label marker may begin with `c`; a label whose text begins otherwise has none.
+inline bool mayBeginLabelMarker(char c) {
+    return c == '-' || c == '<' || c == '~' || c == '!' || c == '/' || c == '^';
+}
+
 /// The length of the pop-up label marker at `p` of `s` (`--`, `->`, `<-`, `~`, `!c`, `/c`, `^icon^`) and the
 /// marker in `marker`; 0 where the label text begins.
 std::size_t labelMarkerAt(std::string_view s, std::size_t p, LeadBytes lead, std::string_view* marker);

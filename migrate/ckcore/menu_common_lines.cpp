@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "migrate/ckcore/label_markers.h"
+#include "migrate/ckcore/menu_chars.h"
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
 
@@ -15,17 +16,9 @@ namespace {
 // could have met one of them.
 constexpr std::size_t kLongestCommonLine = 2000;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isIdentChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+using menuchars::isBlank;
+using menuchars::isIdentChar;
+using menuchars::isLetter;
 
 class LineReader {
   public:
@@ -217,7 +210,9 @@ std::size_t LineReader::acceleratorLabelFrom(std::size_t i) {
 // text begins there.
 std::size_t LineReader::markersFrom(std::size_t i) {
     std::string_view marker;
-    while (const std::size_t length = labelMarkerAt(s_, i, bytes_.leadBytes(), &marker)) {
+    while (i < s_.size() && mayBeginLabelMarker(s_[i])) {
+        const std::size_t length = labelMarkerAt(s_, i, bytes_.leadBytes(), &marker);
+        if (length == 0) break;
         switch (marker[0]) {
             case '-':
                 e_.itemFlags |= marker[1] == '-' ? itemflag::Separator : itemflag::BeginHier;

@@ -10,9 +10,6 @@
 namespace Halyard {
 namespace {
 
-using platform::iequals;
-using platform::istartsWith;
-
 struct SectionKeyword {
     std::string_view keyword;
     int token;
@@ -95,17 +92,32 @@ constexpr std::array<NamedValue, 10> kControls{{
     {"_DIMSTYLE", 10},
 }};
 
+// Whether `word` is `name` (capitals) in any case. Inline: toolbar lines ask this for most of their words.
+bool isName(std::string_view name, std::string_view word) {
+    if (name.size() != word.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = word[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != name[i]) return false;
+    }
+    return true;
+}
+
+// Whether `s` begins with `name` (capitals) in any case.
+bool startsWithName(std::string_view s, std::string_view name) {
+    return s.size() >= name.size() && isName(name, s.substr(0, name.size()));
+}
+
 template <std::size_t N>
 const NamedValue* find(const std::array<NamedValue, N>& table, std::string_view word) {
     for (const auto& entry : table) {
-        if (iequals(entry.name, word)) return &entry;
+        if (isName(entry.name, word)) return &entry;
     }
     return nullptr;
 }
 
 // The number of a "F1".."F12" or "NUMPAD0".."NUMPAD9" name, or -1.
 int numberAfter(std::string_view name, std::string_view prefix) {
-    if (!istartsWith(name, prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 2)
+    if (!startsWithName(name, prefix) || name.size() == prefix.size() || name.size() > prefix.size() + 2)
         return -1;
     int n = 0;
     for (char c : name.substr(prefix.size())) {
@@ -124,7 +136,7 @@ int sectionTokenOf(std::string_view header) {
     const char c = header[3];
     const char fourth = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     for (const auto& s : kSections) {
-        if (s.keyword[3] == fourth && istartsWith(header, s.keyword)) return s.token;
+        if (s.keyword[3] == fourth && startsWithName(header, s.keyword)) return s.token;
     }
     return tok::UserSection;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "migrate/ckcore/menu_chars.h"
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/platform/text.h"
 
@@ -12,16 +13,17 @@ namespace {
 
 constexpr std::size_t kMaxIconName = 63;
 
+// The scanner's characters are 0..255 or CharSource::kEnd.
 bool isBlank(int c) {
-    return c == ' ' || c == '\t';
+    return c >= 0 && menuchars::isBlank(static_cast<char>(c));
 }
 
 bool isIdentChar(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return c >= 0 && menuchars::isIdentChar(static_cast<char>(c));
 }
 
 bool isLetter(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return c >= 0 && menuchars::isLetter(static_cast<char>(c));
 }
 
 std::string_view afterLast(std::string_view s, char c) {
@@ -70,7 +72,7 @@ Value lookup(const std::pair<Key, Value> (&table)[N], Key key, Value fallback) {
 
 // The section state a header selects; headers not listed select the general state.
 MenuScanner::State MenuScanner::sectionStateOf(int headerToken) {
-    constexpr std::pair<int, State> kStates[] = {
+    static constexpr std::pair<int, State> kStates[] = {
         {tok::ImageSection, State::Image},
         {tok::PopSection, State::Pop},
         {tok::AcceleratorsSection, State::Accelerators},
@@ -82,7 +84,7 @@ MenuScanner::State MenuScanner::sectionStateOf(int headerToken) {
 
 // The label state a `[` enters in a section state; labels elsewhere are screen labels.
 MenuScanner::State MenuScanner::labelStateOf(State section) {
-    constexpr std::pair<State, State> kStates[] = {
+    static constexpr std::pair<State, State> kStates[] = {
         {State::Pop, State::PopLabel},
         {State::Image, State::ImageLabel},
         {State::Accelerators, State::AcceleratorLabel},
@@ -93,7 +95,11 @@ MenuScanner::State MenuScanner::labelStateOf(State section) {
 }
 
 MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& diagnostics)
-    : source_(source), lead_(leadBytes), diag_(diagnostics), commonLineBytes_(leadBytes) {
+    : source_(source),
+      sourceGivesWholeLines_(source.givesWholeLines()),
+      lead_(leadBytes),
+      diag_(diagnostics),
+      commonLineBytes_(leadBytes) {
     for (int c = 0; c < 256; ++c) {
         auto i = static_cast<std::size_t>(c);
         trailCount_[i] = static_cast<std::uint8_t>(lead_.trailCount(static_cast<unsigned char>(c)));
@@ -244,7 +250,7 @@ int MenuScanner::next(TokenValue& value) {
 
 bool MenuScanner::readCommonLine(ParseEvent& event) {
     if (!atLineStart_ || state_ != sectionState_ || pushBackCount_ > 0 || next_ != end_ || sourceEnded_ ||
-        !source_.givesWholeLines())
+        !sourceGivesWholeLines_)
         return false;
     std::string_view piece = source_.readSpan();
     if (piece.empty()) {
@@ -280,7 +286,7 @@ bool MenuScanner::readStarLine(std::string_view content, ParseEvent& event) {
 
 bool MenuScanner::readItemLine(std::string_view content, ParseEvent& event) {
     // Image labels are left to the scanner.
-    constexpr std::pair<State, std::optional<CommonLabels>> kLabels[] = {
+    static constexpr std::pair<State, std::optional<CommonLabels>> kLabels[] = {
         {State::Pop, CommonLabels::PopUp},
         {State::HelpStrings, CommonLabels::Help},
         {State::General, CommonLabels::Screen},

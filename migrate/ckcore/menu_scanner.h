@@ -164,6 +164,7 @@ class MenuScanner {
     void endLabelState() { state_ = sectionState_; }
 
     CharSource& source_;
+    const bool sourceGivesWholeLines_;  // whole common lines may be read in one step
     LeadBytes lead_;
     Diagnostics& diag_;
 

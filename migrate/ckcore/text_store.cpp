@@ -9,9 +9,9 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 }
 
-const char* TextStore::adoptFile(std::unique_ptr<char[]> bytes, std::size_t) {
-    blocks_.push_back(std::move(bytes));
-    return blocks_.back().get();
+const char* TextStore::adoptFile(ByteBlock bytes) {
+    file_ = std::move(bytes);
+    return file_.data();
 }
 
 char* TextStore::reserve(std::size_t size) {

@@ -6,14 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "migrate/ckcore/large_memory.h"
+
 namespace Halyard {
 
 /// Append-only storage: text once placed never moves, so that line records can point into it for the
 /// store's lifetime. Images copied from one another share their store.
 class TextStore {
   public:
-    /// Keeps `bytes` (`size` of them), the file as read; returns where they are.
-    const char* adoptFile(std::unique_ptr<char[]> bytes, std::size_t size);
+    /// Keeps `bytes`, the file as read; returns where they are.
+    const char* adoptFile(ByteBlock bytes);
     /// A lasting copy of `text` in the added-text storage.
     std::string_view add(std::string_view text);
     /// A lasting copy of `a` followed by `b`.
@@ -22,6 +24,7 @@ class TextStore {
   private:
     char* reserve(std::size_t size);
 
+    ByteBlock file_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;
     std::size_t left_ = 0;

@@ -125,7 +125,9 @@ TEST(CommonLines, TheCommonFormsAreTakenWithTheirParts) {
         ParseEvent event;
         const CommonLine outcome = readCommonLine(c.line, c.labels, bytes, scratch, event);
         EXPECT_EQ(outcome, c.expected.kind == 0 ? CommonLine::Left : c.outcome) << c.line;
-        if (outcome != CommonLine::Left) EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
+        if (outcome != CommonLine::Left) {
+            EXPECT_TRUE(testing::record(event) == c.expected) << c.line;
+        }
     }
 }
 

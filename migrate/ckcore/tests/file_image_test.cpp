@@ -89,6 +89,26 @@ TEST(FileImage, OddContentSurvivesTheRoundTrip) {
     }
 }
 
+// Files of many megabytes keep their bytes and line records in blocks of their own; short lines make the
+// records outgrow the room first set aside for them.
+TEST(FileImage, LargeFileWithMoreLinesThanForeseenSurvivesTheRoundTrip) {
+    std::string content = "***POP1\r\n[&File]\r\n";
+    for (int i = 0; content.size() < (std::size_t{6} << 20); ++i)
+        content += i % 2 ? "[It]^C^C_x\r\n" : "\r\n";
+    TempFolder folder;
+    testing::writeFile(folder / "large.mnu", content);
+    FileImage image;
+    ASSERT_EQ(image.read(folder / "large.mnu").code, platform::S_OK);
+    ASSERT_GT(image.lines.size(), content.size() / 16);
+    FileStream::markLines(image, LeadBytes());
+    EXPECT_EQ(image.lines[1].label(), "File");
+    EXPECT_EQ(image.lines.back().label(), "It");
+    EXPECT_EQ(image.lines.back().depth, 2);
+    image.erase(2, 4);
+    ASSERT_EQ(saveImage(image, folder / "large.mnu").code, platform::S_OK);
+    EXPECT_EQ(testing::readFile(folder / "large.mnu"), content.erase(18, 14));
+}
+
 TEST(FileImage, LinesKeepTheirLineEndsAndGetIdsInStepsOfFour) {
     FileImage image;
     image.assign("a\r\nb\nc");

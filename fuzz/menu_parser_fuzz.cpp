@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a menu file, in three code pages (the process's). The file image must give back
 // exactly the bytes it read; the parser must survive them and deliver, reading the image a line at a time,
-// the same events and diagnostics as a plain reading of the same characters one by one; the pop-up menu and
+// the same events and diagnostics as a plain reading of the same characters one by one; a parse split in two
+// parts at a section header must mark the lines as a parse in one piece does; the pop-up menu and
 // toolbar operations must work on whatever the parser made of them, and after each one every line must carry
 // the marks a parse of the whole file gives it.
 #include <cstddef>
@@ -101,6 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(lines.result == characters.result);
     check(lines.events == characters.events);
     check(lines.diagnostics == characters.diagnostics);
+
+    // A parse split at a section header gives the marks and diagnostics of one piece: at the first header
+    // where it may be split, and at the first one in the second half (where a large file is split).
+    const auto whole = Halyard::testing::markedTextOf(input, lead, FileImage::npos);
+    std::size_t splits = 0;
+    for (std::size_t line = 1; line < image->lines.size() && splits < 2; ++line) {
+        if (!Halyard::FileStream::maySplitAt(*image, line) || (splits == 1 && line < image->lines.size() / 2))
+            continue;
+        const auto split = Halyard::testing::markedTextOf(input, lead, line);
+        check(split.marks == whole.marks);
+        check(split.diagnostics == whole.diagnostics);
+        ++splits;
+    }
 
     std::ostringstream quiet;
     Halyard::FileStream::markLines(*image, lead, quiet);

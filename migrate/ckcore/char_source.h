@@ -31,6 +31,8 @@ class CharSource {
     /// For a source that gives whole lines: the text (without its line end) of the `n`th line after the one
     /// being read, or nullopt past the last line. Nothing is read.
     virtual std::optional<std::string_view> peekLine(std::size_t) const { return std::nullopt; }
+    /// The number the first line read gets (the lines of a part of a file keep their numbers in the file).
+    virtual int firstLineNumber() const { return 1; }
     /// Takes one parse event; events arrive in file order.
     virtual void acceptEvent(const ParseEvent& event) = 0;
     /// Goes back to the first character, before a parse.

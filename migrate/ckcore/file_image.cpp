@@ -136,7 +136,7 @@ void FileImage::giveLineEnd(std::size_t index) {
     noteChanged(index, index + 1);
 }
 
-void FileImage::setLabel(FileLine& line, std::string_view label) {
+void FileImage::setLabel(FileLine& line, std::string_view label, TextStore& store) {
     if (label.empty()) {
         line.clearLabel();
         return;
@@ -149,13 +149,13 @@ void FileImage::setLabel(FileLine& line, std::string_view label) {
     const std::size_t at =
         inLine ? static_cast<std::size_t>(label.data() - content.data()) : content.find(label);
     std::string_view kept =
-        at != std::string_view::npos ? content.substr(at, label.size()) : store_->add(label);
+        at != std::string_view::npos ? content.substr(at, label.size()) : store.add(label);
     line.labelData = kept.data();
     line.labelSize = static_cast<std::uint32_t>(kept.size());
 }
 
-void FileImage::setLabelWithout(FileLine& line, std::string_view label, std::size_t skip) {
-    std::string_view kept = store_->add(label.substr(0, skip), label.substr(skip + 1));
+void FileImage::setLabelWithout(FileLine& line, std::string_view label, std::size_t skip, TextStore& store) {
+    std::string_view kept = store.add(label.substr(0, skip), label.substr(skip + 1));
     line.labelData = kept.data();
     line.labelSize = static_cast<std::uint32_t>(kept.size());
 }

@@ -58,9 +58,13 @@ class FileImage {
     void giveLineEnd(std::size_t index);
     /// Sets the label of `line` (a line of this image): `label` itself when it is a part of the line's text,
     /// else the same text where it occurs in the line, else a copy in the added-text storage.
-    void setLabel(FileLine& line, std::string_view label);
-    /// Sets the label of `line` to `label` without its byte at `skip`, a copy in the added-text storage.
-    void setLabelWithout(FileLine& line, std::string_view label, std::size_t skip);
+    void setLabel(FileLine& line, std::string_view label) { setLabel(line, label, *store_); }
+    /// The same with the copy placed in `store` (this image's, or one it takes over later).
+    static void setLabel(FileLine& line, std::string_view label, TextStore& store);
+    /// Sets the label of `line` to `label` without its byte at `skip`, a copy in `store`.
+    static void setLabelWithout(FileLine& line, std::string_view label, std::size_t skip, TextStore& store);
+    /// The storage of the text this image's lines and labels hold beyond the file as read.
+    TextStore& textStore() { return *store_; }
 
     /// Inserts `added` before index `at` (records made by this image); they count as changed.
     void insert(std::size_t at, std::vector<FileLine> added);

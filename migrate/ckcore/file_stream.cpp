@@ -2,21 +2,97 @@
 #include "migrate/ckcore/file_stream.h"
 
 #include <algorithm>
+#include <exception>
+#include <sstream>
+#include <thread>
 
 #include "migrate/ckcore/menu_keywords.h"
 #include "migrate/ckcore/menu_parser.h"
 
 namespace Halyard {
+namespace {
 
-FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t stopFrom)
-    : image_(image), first_(firstLine), stopFrom_(stopFrom) {}
+// Below this many lines a second thread would cost more than it saves.
+constexpr std::size_t kSplitFromLines = 1 << 16;
+// A header line longer than this is left to the scanner's own reading; no split is made there.
+constexpr std::size_t kLongestSplitLine = 256;
+
+}  // namespace
+
+FileStream::FileStream(FileImage& image)
+    : FileStream(image, 0, image.lines.size(), image.textStore(), Part::Rest) {}
+
+FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t endLine, TextStore& labels,
+                       Part part)
+    : image_(image), labels_(labels), part_(part), first_(firstLine), end_(endLine), ownDepthFrom_(endLine) {}
 
 void FileStream::markLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
-    FileStream stream(image);
-    parseMenu(stream, leadBytes, diagnostics);
-    stream.finish();
+    markLinesSplitAt(image, leadBytes, diagnostics, splitLineOf(image));
+}
+
+std::size_t FileStream::splitLineOf(const FileImage& image) {
+    if (image.lines.size() < kSplitFromLines) return FileImage::npos;
+    for (std::size_t i = image.lines.size() / 2; i < image.lines.size(); ++i) {
+        if (maySplitAt(image, i)) return i;
+    }
+    return FileImage::npos;
+}
+
+bool FileStream::maySplitAt(const FileImage& image, std::size_t index) {
+    if (index == 0 || index >= image.lines.size()) return false;
+    const std::string_view content = image.lines[index].content();
+    if (!content.starts_with("***") || content.size() > kLongestSplitLine) return false;
+    const int token = sectionTokenOf(content);
+    return tok::isSectionHeader(token) && token != tok::CommentSection;
+}
+
+bool FileStream::markLinesSplitAt(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics,
+                                  std::size_t split) {
+    const bool inTwo = maySplitAt(image, split) && markInTwo(image, leadBytes, diagnostics, split);
+    if (!inTwo) {
+        FileStream whole(image);
+        parseMenu(whole, leadBytes, diagnostics);
+        whole.finish();
+    }
     image.clearChanged();
     noteSections(image);
+    return inTwo;
+}
+
+bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics,
+                           std::size_t split) {
+    // The later part is read as if the file began at its header, with its own diagnostics and label
+    // storage; neither part touches the other's lines.
+    TextStore laterLabels;
+    std::ostringstream laterDiagnostics;
+    FileStream later(image, split, image.lines.size(), laterLabels, Part::Later);
+    std::exception_ptr laterFailure;
+    std::jthread second;
+    try {
+        second = std::jthread([&] {
+            try {
+                parseMenu(later, leadBytes, laterDiagnostics);
+                later.finish();
+            } catch (...) {
+                laterFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return false;  // no second thread to be had
+    }
+    std::ostringstream earlierDiagnostics;
+    FileStream earlier(image, 0, split, image.textStore(), Part::Earlier);
+    const MenuParseEnd end = parseMenuToEnd(earlier, leadBytes, earlierDiagnostics);
+    second.join();
+    if (laterFailure) std::rethrow_exception(laterFailure);
+    // The split holds when the earlier part ended where the header line begins a fresh reading: the parse
+    // went on to the end, and nothing there read on into the header line.
+    if (!end.accepted || !end.atLineStart || earlier.lookedPastEnd_) return false;
+    earlier.finish();
+    later.takeDepthFromLineBefore();
+    image.textStore().absorb(std::move(laterLabels));
+    diagnostics << earlierDiagnostics.str() << laterDiagnostics.str();
+    return true;
 }
 
 void FileStream::markChangedLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
@@ -29,7 +105,8 @@ void FileStream::markChangedLines(FileImage& image, LeadBytes leadBytes, std::os
         std::size_t first = std::min(begin, image.lines.size());
         while (first > 0 && !tok::isSectionHeader(image.lines[first - 1].lineKind)) --first;
         if (first > 0) --first;
-        FileStream stream(image, first, end);
+        FileStream stream(image, first, image.lines.size(), image.textStore(), Part::Rest);
+        stream.stopFrom_ = end;
         parseMenu(stream, leadBytes, diagnostics);
         if (stream.stopped_) {
             done = stream.marked_;
@@ -59,10 +136,10 @@ void FileStream::noteSections(FileImage& image) {
 int FileStream::readChar() {
     if (stopped_) return kEnd;
     if (pos_ < current_.size()) return static_cast<unsigned char>(current_[pos_++]);
-    if (line_ >= image_.lines.size()) return kEnd;
+    if (line_ >= end_) return kEnd;
     ++line_;
     pos_ = 0;
-    current_ = line_ < image_.lines.size() ? image_.lines[line_].content() : std::string_view();
+    current_ = line_ < end_ ? image_.lines[line_].content() : std::string_view();
     return '\n';
 }
 
@@ -73,42 +150,58 @@ std::string_view FileStream::readSpan() {
         pos_ = current_.size();
         return rest;
     }
-    if (line_ >= image_.lines.size()) return {};
+    if (line_ >= end_) return {};
     ++line_;
     pos_ = 0;
-    current_ = line_ < image_.lines.size() ? image_.lines[line_].content() : std::string_view();
+    current_ = line_ < end_ ? image_.lines[line_].content() : std::string_view();
     return "\n";
 }
 
 std::optional<std::string_view> FileStream::peekLine(std::size_t n) const {
-    if (stopped_ || line_ + n >= image_.lines.size()) return std::nullopt;
+    if (stopped_) return std::nullopt;
+    if (line_ + n >= end_) {
+        lookedPastEnd_ = lookedPastEnd_ || line_ + n < image_.lines.size();
+        return std::nullopt;
+    }
     return image_.lines[line_ + n].content();
 }
 
 void FileStream::rewind() {
     line_ = first_;
     pos_ = 0;
-    current_ = first_ < image_.lines.size() ? image_.lines[first_].content() : std::string_view();
+    current_ = first_ < end_ ? image_.lines[first_].content() : std::string_view();
     marked_ = first_;
     stopped_ = false;
+    lookedPastEnd_ = false;
+    ownDepthFrom_ = end_;
     expectTitle_ = false;
     nextItemDepth_ = 2;
 }
 
 void FileStream::finish() {
-    markUnrecognisedUpTo(image_.lines.size());
+    markUnrecognisedUpTo(end_);
+}
+
+const FileLine* FileStream::lineBefore(std::size_t index) const {
+    if (index == 0 || (part_ == Part::Later && index == first_)) return nullptr;
+    return &image_.lines[index - 1];
 }
 
 void FileStream::markUnrecognisedUpTo(std::size_t index) {
-    for (; marked_ < index && marked_ < image_.lines.size(); ++marked_) {
+    for (; marked_ < index && marked_ < end_; ++marked_) {
         FileLine& line = image_.lines[marked_];
-        const FileLine* prev = marked_ > 0 ? &image_.lines[marked_ - 1] : nullptr;
+        const FileLine* prev = lineBefore(marked_);
         line.depth = prev ? prev->depth : 0;
         line.sectionKind = prev ? prev->sectionKind : 0;
         line.lineKind = 0;
         line.clearLabel();
         line.isToolbarDefinition = line.opensGroup = line.significant = false;
     }
+}
+
+void FileStream::takeDepthFromLineBefore() {
+    const int depth = image_.lines[first_ - 1].depth;
+    for (std::size_t i = first_; i < ownDepthFrom_; ++i) image_.lines[i].depth = depth;
 }
 
 bool FileStream::mayStopAt(std::size_t index, const FileLine& before) const {
@@ -124,13 +217,13 @@ bool FileStream::mayStopAt(std::size_t index, const FileLine& before) const {
 
 void FileStream::acceptEvent(const ParseEvent& event) {
     if (stopped_) return;
-    std::size_t index = first_ + static_cast<std::size_t>(std::max(event.line, 1) - 1);
-    if (index >= image_.lines.size() || index < marked_) return;  // never mark a line twice
+    std::size_t index = static_cast<std::size_t>(std::max(event.line, 1) - 1);
+    if (index >= end_ || index < marked_) return;  // never mark a line twice
     markUnrecognisedUpTo(index);
 
     FileLine& line = image_.lines[index];
     const FileLine before = line;
-    const FileLine* prev = index > 0 ? &image_.lines[index - 1] : nullptr;
+    const FileLine* prev = lineBefore(index);
     line.lineKind = event.kind;
     line.depth = prev ? prev->depth : 0;
     line.sectionKind = prev ? prev->sectionKind : 0;
@@ -159,15 +252,15 @@ void FileStream::acceptEvent(const ParseEvent& event) {
                 std::string_view label = trimBlanksRight(event.label);
                 std::size_t amp = label.find('&');
                 if (event.itemFlags & itemflag::Separator) {
-                    image_.setLabel(line, "--");
+                    FileImage::setLabel(line, "--", labels_);
                 } else if (!(event.itemFlags & itemflag::Diesel) && amp != std::string_view::npos) {
-                    image_.setLabelWithout(line, label, amp);
+                    FileImage::setLabelWithout(line, label, amp, labels_);
                 } else {
-                    image_.setLabel(line, label);
+                    FileImage::setLabel(line, label, labels_);
                 }
-                markPopItem(line, event);
+                markPopItem(index, event);
             } else {
-                image_.setLabel(line, trimBlanksRight(event.label));
+                FileImage::setLabel(line, trimBlanksRight(event.label), labels_);
             }
             line.significant = true;
             break;
@@ -182,7 +275,9 @@ void FileStream::acceptEvent(const ParseEvent& event) {
     if (tok::isSectionHeader(event.kind) && mayStopAt(index, before)) stopped_ = true;
 }
 
-void FileStream::markPopItem(FileLine& line, const ParseEvent& event) {
+void FileStream::markPopItem(std::size_t index, const ParseEvent& event) {
+    FileLine& line = image_.lines[index];
+    ownDepthFrom_ = std::min(ownDepthFrom_, index);
     if (expectTitle_) {
         line.depth = 1;
         line.opensGroup = true;

@@ -21,11 +21,12 @@ namespace tok = Halyard::tok;
 namespace itemflag = Halyard::itemflag;
 }
 
-int mnulex();
+int mnulex(Halyard::TokenValue* value);
 void mnuerror(const char* message);
 }
 
 %define api.prefix {mnu}
+%define api.pure full
 %define api.value.type {Halyard::TokenValue}
 
 %token COMMENT_SECTION 257 BUTTONS_SECTION 258 AUX_SECTION 259 POP_SECTION 260 IMAGE_SECTION 261
@@ -43,7 +44,7 @@ void mnuerror(const char* message);
 
 file:
     %empty
-  | file line            { currentParse().scanner().recycleTexts(mnuchar == MNUEMPTY ? nullptr : &mnulval); }
+  | file line            { currentParse().scanner().recycleTexts(yychar == MNUEMPTY ? nullptr : &yylval); }
   ;
 
 line:
@@ -158,17 +159,18 @@ static_assert(POP_SECTION == tok::PopSection && TOOLBARS_SECTION == tok::Toolbar
 static_assert(ITEM_STRING == tok::ItemString && SCAN_ERROR == tok::ScanError && CONTROL_KIND == tok::ControlKind);
 static_assert(ACCEL_CHAR == tok::AccelChar && TOOL_TOOLBAR == tok::ToolToolbar);
 
-int mnulex() {
+int mnulex(Halyard::TokenValue* value) {
     auto& parse = currentParse();
     // Between two lines every action has run, so the lines the scanner reads whole go straight through.
     parse.deliverCommonLines();
-    int token = parse.scanner().next(mnulval);
-    parse.tokenRead(token, mnulval);
+    int token = parse.scanner().next(*value);
+    parse.tokenRead(token, *value);
     return token;
 }
 
+// Reported on the line of the token the parser could not take, the last one read.
 void mnuerror(const char* message) {
     auto& parse = currentParse();
     bool exhausted = std::strcmp(message, "memory exhausted") == 0;
-    parse.diagnostics().report(mnulval.line, exhausted ? "Parser stack overflow" : "Syntax error");
+    parse.diagnostics().report(parse.lastTokenLine(), exhausted ? "Parser stack overflow" : "Syntax error");
 }

@@ -19,6 +19,7 @@ void MenuParseContext::deliverCommonLines() {
 }
 
 void MenuParseContext::tokenRead(int token, const TokenValue& value) {
+    lastTokenLine_ = value.line;
     if (!lineBegun_ && token != 0) {
         lineStart_ = value.line;
         lineBegun_ = true;

@@ -23,6 +23,8 @@ class MenuParseContext {
     void deliverCommonLines();
     /// Called by the parser for every token it reads; remembers where a line begins.
     void tokenRead(int token, const TokenValue& value);
+    /// The line of the token read last.
+    int lastTokenLine() const { return lastTokenLine_; }
 
     // Parts of the current line, set by the grammar's actions as they are recognised.
     void header(int token, const TokenValue& v);
@@ -64,6 +66,7 @@ class MenuParseContext {
     ToolbarLineFields toolbarFields_;
     bool lineBegun_ = false;
     int lineStart_ = 1;
+    int lastTokenLine_ = 0;
 };
 
 /// The context of the parse running now; the grammar's actions and the scanner hook reach it here.

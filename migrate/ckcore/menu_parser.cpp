@@ -1,7 +1,5 @@
-// Runs the generated parser over a character source, one parse at a time in the process.
+// Runs the generated parser over a character source; each thread may run a parse of its own.
 #include "migrate/ckcore/menu_parser.h"
-
-#include <mutex>
 
 #include "migrate/ckcore/menu_parse_context.h"
 
@@ -9,8 +7,7 @@ int mnuparse();
 
 namespace Halyard {
 namespace {
-std::mutex g_parseMutex;
-MenuParseContext* g_current = nullptr;
+thread_local MenuParseContext* g_current = nullptr;
 }  // namespace
 
 MenuParseContext& currentParse() {
@@ -18,7 +15,10 @@ MenuParseContext& currentParse() {
 }
 
 int parseMenu(CharSource& source, LeadBytes leadBytes, std::ostream& diagnostics) {
-    std::lock_guard lock(g_parseMutex);
+    return parseMenuToEnd(source, leadBytes, diagnostics).accepted ? 0 : 1;
+}
+
+MenuParseEnd parseMenuToEnd(CharSource& source, LeadBytes leadBytes, std::ostream& diagnostics) {
     source.rewind();
     Diagnostics diag(diagnostics);
     MenuScanner scanner(source, leadBytes, diag);
@@ -27,7 +27,8 @@ int parseMenu(CharSource& source, LeadBytes leadBytes, std::ostream& diagnostics
         explicit Current(MenuParseContext& c) { g_current = &c; }
         ~Current() { g_current = nullptr; }
     } current(context);
-    return mnuparse() == 0 ? 0 : 1;
+    const bool accepted = mnuparse() == 0;
+    return {accepted, scanner.endedAtLineStart()};
 }
 
 }  // namespace Halyard

@@ -43,7 +43,7 @@ struct StarLine {
 StarLine starLineOf(std::string_view line) {
     if (line.size() >= 3 && line[2] == '*') {
         int token = sectionTokenOf(line);
-        if (token == tok::CommentSection) return {token};
+        if (token == tok::CommentSection) return {token, {}, 0};
         return {token, token == tok::MenuGroup ? line.substr(line.find('=') + 1) : afterLast(line, '*')};
     }
     if (platform::istartsWith(line, "**comment")) return {};
@@ -99,6 +99,8 @@ MenuScanner::MenuScanner(CharSource& source, LeadBytes leadBytes, Diagnostics& d
       sourceGivesWholeLines_(source.givesWholeLines()),
       lead_(leadBytes),
       diag_(diagnostics),
+      line_(source.firstLineNumber()),
+      tokenLine_(line_),
       commonLineBytes_(leadBytes) {
     for (int c = 0; c < 256; ++c) {
         auto i = static_cast<std::size_t>(c);
@@ -255,6 +257,7 @@ bool MenuScanner::readCommonLine(ParseEvent& event) {
     std::string_view piece = source_.readSpan();
     if (piece.empty()) {
         sourceEnded_ = true;
+        endedAtLineStart_ = true;
         return false;
     }
     const bool empty = piece == "\n";

@@ -68,8 +68,11 @@ class MenuScanner {
     bool readCommonLine(ParseEvent& event);
     /// Reads the line end of the line readCommonLine took.
     void endCommonLine();
-    /// The line being read, from 1.
+    /// The line being read, numbered from the source's first line number.
     int line() const { return line_; }
+    /// Whether the input ended where a line could begin in the current section: nothing of a line, a comment
+    /// or a continued macro was pending, so the next line of a longer input would be read afresh.
+    bool endedAtLineStart() const { return endedAtLineStart_; }
     State state() const { return state_; }
 
   private:
@@ -179,6 +182,7 @@ class MenuScanner {
     const char* next_ = nullptr;  // the rest of the source's current piece
     const char* end_ = nullptr;
     bool sourceEnded_ = false;
+    bool endedAtLineStart_ = false;
     std::array<std::uint8_t, 256> trailCount_{};  // LeadBytes::trailCount of each byte
     std::array<bool, 256> plainLabelChar_{};      // label text that needs no closer look, one byte at a time
     std::array<bool, 256> plainToolChar_{};       // the same for toolbar words

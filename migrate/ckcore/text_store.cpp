@@ -44,4 +44,11 @@ std::string_view TextStore::add(std::string_view a, std::string_view b) {
     return {at, size};
 }
 
+void TextStore::absorb(TextStore&& other) {
+    for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+    other.blocks_.clear();
+    other.free_ = nullptr;
+    other.left_ = 0;
+}
+
 }  // namespace Halyard

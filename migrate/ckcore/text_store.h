@@ -20,6 +20,8 @@ class TextStore {
     std::string_view add(std::string_view text);
     /// A lasting copy of `a` followed by `b`.
     std::string_view add(std::string_view a, std::string_view b);
+    /// Takes over the added text of `other` (not a file it holds), which stays where it is.
+    void absorb(TextStore&& other);
 
   private:
     char* reserve(std::size_t size);

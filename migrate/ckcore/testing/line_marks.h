@@ -23,6 +23,26 @@ inline std::vector<std::string> marksOf(const FileImage& image) {
     return marks;
 }
 
+/// The marks a parse of `text` gives each line, and its diagnostics.
+struct MarkedText {
+    std::vector<std::string> marks;
+    std::string diagnostics;
+    bool inTwoParts = false;  // the parse was split
+};
+
+/// Marks the lines of `text` in two parts from line `split` on (FileStream::markLinesSplitAt), or in one
+/// piece (npos).
+inline MarkedText markedTextOf(std::string_view text, LeadBytes leadBytes, std::size_t split) {
+    FileImage image;
+    image.assign(text);
+    std::ostringstream diagnostics;
+    MarkedText marked;
+    marked.inTwoParts = FileStream::markLinesSplitAt(image, leadBytes, diagnostics, split);
+    marked.marks = marksOf(image);
+    marked.diagnostics = diagnostics.str();
+    return marked;
+}
+
 /// The marks a parse of the whole of `image`'s text gives.
 inline std::vector<std::string> wholeParseMarksOf(const FileImage& image, LeadBytes leadBytes) {
     FileImage fresh;

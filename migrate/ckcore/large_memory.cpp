@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace Halyard {
 namespace {
@@ -20,6 +21,7 @@ std::size_t roundUp(std::size_t n, std::size_t to) {
 
 void* allocateLarge(std::size_t bytes) {
     if (bytes < kMappedFrom) return ::operator new(bytes);
+    if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) throw std::bad_alloc();
     // Map one huge page more than needed, then give back the unaligned head and what is left at the tail.
     const std::size_t length = roundUp(bytes, kHugePage);
     void* mapped =

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "migrate/ckcore/menu_keywords.h"
@@ -16,6 +19,35 @@ namespace {
 constexpr std::size_t kSplitFromLines = 1 << 16;
 // A header line longer than this is left to the scanner's own reading; no split is made there.
 constexpr std::size_t kLongestSplitLine = 256;
+
+// The diagnostics of one part of a split parse, kept until both parts are done, up to a limit: a file with
+// an error on every line is parsed again in one piece rather than have its diagnostics held in memory.
+class HeldDiagnostics : public std::streambuf {
+  public:
+    static constexpr std::size_t kLimit = std::size_t{4} << 20;
+
+    bool overflowed() const { return overflowed_; }
+    const std::string& text() const { return text_; }
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char one = traits_type::to_char_type(c);
+        return xsputn(&one, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (overflowed_ || text_.size() + static_cast<std::size_t>(n) > kLimit) {
+            overflowed_ = true;
+            return 0;
+        }
+        text_.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+  private:
+    std::string text_;
+    bool overflowed_ = false;
+};
 
 }  // namespace
 
@@ -64,7 +96,8 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     // The later part is read as if the file began at its header, with its own diagnostics and label
     // storage; neither part touches the other's lines.
     TextStore laterLabels;
-    std::ostringstream laterDiagnostics;
+    HeldDiagnostics laterHeld;
+    std::ostream laterDiagnostics(&laterHeld);
     FileStream later(image, split, image.lines.size(), laterLabels, Part::Later);
     std::exception_ptr laterFailure;
     std::jthread second;
@@ -80,7 +113,8 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     } catch (const std::system_error&) {
         return false;  // no second thread to be had
     }
-    std::ostringstream earlierDiagnostics;
+    HeldDiagnostics earlierHeld;
+    std::ostream earlierDiagnostics(&earlierHeld);
     FileStream earlier(image, 0, split, image.textStore(), Part::Earlier);
     const MenuParseEnd end = parseMenuToEnd(earlier, leadBytes, earlierDiagnostics);
     second.join();
@@ -88,10 +122,11 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     // The split holds when the earlier part ended where the header line begins a fresh reading: the parse
     // went on to the end, and nothing there read on into the header line.
     if (!end.accepted || !end.atLineStart || earlier.lookedPastEnd_) return false;
+    if (earlierHeld.overflowed() || laterHeld.overflowed()) return false;
     earlier.finish();
     later.takeDepthFromLineBefore();
     image.textStore().absorb(std::move(laterLabels));
-    diagnostics << earlierDiagnostics.str() << laterDiagnostics.str();
+    diagnostics << earlierHeld.text() << laterHeld.text();
     return true;
 }
 

@@ -18,9 +18,10 @@ class FileStream : public CharSource {
     /// A large image is parsed in two parts at once (see markLinesSplitAt).
     static void markLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics = std::cerr);
     /// Marks the lines as markLines does, with the lines from `split` on parsed on a second thread beside
-    /// the lines before it; in one piece when the parse may not be split there (see maySplitAt; npos) or
+    /// the lines before it; in one piece when the parse may not be split there (see maySplitAt; npos), when
     /// the lines before it turn out not to end where a line begins afresh (a block comment or a continued
-    /// macro runs on into it, the parse was abandoned).
+    /// macro runs on into it, the parse was abandoned), or when a part has more diagnostics than are worth
+    /// holding back until the other is done.
     /// Returns whether the image was parsed in two parts.
     static bool markLinesSplitAt(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics,
                                  std::size_t split);

@@ -96,6 +96,22 @@ TEST(SplitParse, LargeFileIsSplitNearItsMiddle) {
     EXPECT_EQ(inTwo.diagnostics, "");
 }
 
+// An error on every line: the diagnostics are not held back in memory for the whole file, the file is
+// parsed again in one piece and reports each error once, in order.
+TEST(SplitParse, PartWithMoreDiagnosticsThanAreHeldBackIsParsedInOnePiece) {
+    std::string text = "***POP1\n[T]\n";
+    for (int i = 0; i < 100000; ++i) text += "[a] [b]\n";
+    text += "***POP2\n[U]\n";
+    for (int i = 0; i < 100000; ++i) text += "[c] [d]\n";
+    const std::size_t split = 100002;
+    const auto whole = markedTextOf(text, LeadBytes(), FileImage::npos);
+    ASSERT_GT(whole.diagnostics.size(), std::size_t{10} << 20);  // over the limit in each part
+    const auto inTwo = markedTextOf(text, LeadBytes(), split);
+    EXPECT_FALSE(inTwo.inTwoParts);
+    EXPECT_EQ(inTwo.marks, whole.marks);
+    EXPECT_EQ(inTwo.diagnostics, whole.diagnostics);
+}
+
 TEST(SplitParse, SmallFileIsParsedInOnePiece) {
     FileImage image;
     image.assign("***POP1\n[T]\n***POP2\n[U]\n");

@@ -89,13 +89,14 @@ class KvzWindowTest : public ::testing::Test {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &press);
     }
-    /// Saves a picture of the window under build/screenshots/.
-    void screenshot(const std::string& name) {
+    /// Saves a picture of `widget` (the window by default) under build/screenshots/.
+    void screenshot(const std::string& name, QWidget* widget = nullptr) {
         const auto folder =
             std::filesystem::path(migrate::testing::binDir()).parent_path().parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         QApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(QString::fromStdString((folder / name).string())));
+        QWidget* shown = widget ? widget : window.get();
+        EXPECT_TRUE(shown->grab().save(QString::fromStdString((folder / name).string())));
     }
 
     testing::HookedUi ui;
@@ -313,10 +314,12 @@ TEST_F(KvzWindowTest, TheEditorTypesUndoesFindsAndReplacesThroughItsOwnKeysAndDi
     QTest::mouseClick(replace->findChild<QPushButton*>("replaceAll"), Qt::LeftButton);
     EXPECT_EQ(ui.script.messages().back().text, "Cannot replace text. Line would exceed 2048 characters.");
     EXPECT_EQ(window->editorCtrl().lineLength(1), 2043);
+    screenshot("kvz-replace.png", replace);
 
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     FindDialog* find = view->findDialog();
     find->what()->setCurrentText("(B)");
+    screenshot("kvz-find.png", find);
     window->editorCtrl().setCaret({0, 0});
     find->findNext();
     EXPECT_EQ(window->editorCtrl().selectedText(), "(b)");

@@ -17,7 +17,7 @@ namespace {
 
 // Below this many lines a second thread would cost more than it saves.
 constexpr std::size_t kSplitFromLines = 1 << 16;
-// A header line longer than this is left to the scanner's own reading; no split is made there.
+// Splits are made only at headers of an ordinary length: a file has plenty of them.
 constexpr std::size_t kLongestSplitLine = 256;
 
 // The diagnostics of one part of a split parse, kept until both parts are done, up to a limit: a file with
@@ -52,11 +52,16 @@ class HeldDiagnostics : public std::streambuf {
 }  // namespace
 
 FileStream::FileStream(FileImage& image)
-    : FileStream(image, 0, image.lines.size(), image.textStore(), Part::Rest) {}
+    : FileStream(image, 0, image.lines.size(), image.textStore(), LineBefore::Marked) {}
 
 FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t endLine, TextStore& labels,
-                       Part part)
-    : image_(image), labels_(labels), part_(part), first_(firstLine), end_(endLine), ownDepthFrom_(endLine) {}
+                       LineBefore lineBefore)
+    : image_(image),
+      labels_(labels),
+      before_(lineBefore),
+      first_(firstLine),
+      end_(endLine),
+      ownDepthFrom_(endLine) {}
 
 void FileStream::markLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
     markLinesSplitAt(image, leadBytes, diagnostics, splitLineOf(image));
@@ -98,7 +103,7 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     TextStore laterLabels;
     HeldDiagnostics laterHeld;
     std::ostream laterDiagnostics(&laterHeld);
-    FileStream later(image, split, image.lines.size(), laterLabels, Part::Later);
+    FileStream later(image, split, image.lines.size(), laterLabels, LineBefore::BeingMarked);
     std::exception_ptr laterFailure;
     std::jthread second;
     try {
@@ -115,7 +120,7 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     }
     HeldDiagnostics earlierHeld;
     std::ostream earlierDiagnostics(&earlierHeld);
-    FileStream earlier(image, 0, split, image.textStore(), Part::Earlier);
+    FileStream earlier(image, 0, split, image.textStore(), LineBefore::Marked);
     const MenuParseEnd end = parseMenuToEnd(earlier, leadBytes, earlierDiagnostics);
     second.join();
     if (laterFailure) std::rethrow_exception(laterFailure);
@@ -140,7 +145,7 @@ void FileStream::markChangedLines(FileImage& image, LeadBytes leadBytes, std::os
         std::size_t first = std::min(begin, image.lines.size());
         while (first > 0 && !tok::isSectionHeader(image.lines[first - 1].lineKind)) --first;
         if (first > 0) --first;
-        FileStream stream(image, first, image.lines.size(), image.textStore(), Part::Rest);
+        FileStream stream(image, first, image.lines.size(), image.textStore(), LineBefore::Marked);
         stream.stopFrom_ = end;
         parseMenu(stream, leadBytes, diagnostics);
         if (stream.stopped_) {
@@ -218,7 +223,7 @@ void FileStream::finish() {
 }
 
 const FileLine* FileStream::lineBefore(std::size_t index) const {
-    if (index == 0 || (part_ == Part::Later && index == first_)) return nullptr;
+    if (index == 0 || (before_ == LineBefore::BeingMarked && index == first_)) return nullptr;
     return &image_.lines[index - 1];
 }
 

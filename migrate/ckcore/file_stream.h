@@ -53,15 +53,14 @@ class FileStream : public CharSource {
     void finish();
 
   private:
-    /// Which lines a stream reads, and what it may look at outside them.
-    enum class Part {
-        Rest,     // from its first line to the end of the image, after lines already marked
-        Earlier,  // the lines before a split: the lines after them are not there
-        Later,    // the lines from a split on: the lines before them are not there yet
-    };
-    FileStream(FileImage& image, std::size_t firstLine, std::size_t endLine, TextStore& labels, Part part);
+    /// The line before a stream's first line: marked already, or being marked by the other part of a split
+    /// parse (then the stream reads as if the file began at its first line).
+    enum class LineBefore { Marked, BeingMarked };
+    FileStream(FileImage& image, std::size_t firstLine, std::size_t endLine, TextStore& labels,
+               LineBefore lineBefore);
 
-    /// The marks of the line before `index`, or none for the first line of the image or of a later part.
+    /// The marks of the line before `index`, or none for the first line of the image, and for the first line
+    /// of the stream when the line before it is being marked.
     const FileLine* lineBefore(std::size_t index) const;
     /// Parses the lines before `split` here and the rest on a second thread; false (the marks then being
     /// any) when the split did not hold or no thread could be started, having written no diagnostics.
@@ -80,7 +79,7 @@ class FileStream : public CharSource {
 
     FileImage& image_;
     TextStore& labels_;  // where labels that are not a part of their line go
-    Part part_ = Part::Rest;
+    LineBefore before_ = LineBefore::Marked;
     std::size_t first_ = 0;                   // the line the parse begins on
     std::size_t end_ = 0;                     // the lines it may read end before this one
     std::size_t stopFrom_ = FileImage::npos;  // a partial parse: the first line it may end after

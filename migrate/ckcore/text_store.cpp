@@ -9,9 +9,8 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 }
 
-const char* TextStore::adoptFile(ByteBlock bytes) {
+void TextStore::adoptFile(ByteBlock bytes) {
     file_ = std::move(bytes);
-    return file_.data();
 }
 
 char* TextStore::reserve(std::size_t size) {

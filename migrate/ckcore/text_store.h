@@ -14,8 +14,8 @@ namespace Halyard {
 /// store's lifetime. Images copied from one another share their store.
 class TextStore {
   public:
-    /// Keeps `bytes`, the file as read; returns where they are.
-    const char* adoptFile(ByteBlock bytes);
+    /// Keeps `bytes`, the file as read; they stay where they are.
+    void adoptFile(ByteBlock bytes);
     /// A lasting copy of `text` in the added-text storage.
     std::string_view add(std::string_view text);
     /// A lasting copy of `a` followed by `b`.

@@ -78,9 +78,7 @@ bool FileImage::adopt(ByteBlock bytes, std::size_t size) {
         FileLine& line = read.emplace_back();
         line.data = p;
         line.size = static_cast<std::uint32_t>(next - p);
-        line.end = nl == nullptr              ? FileLine::End::None
-                   : nl > p && nl[-1] == '\r' ? FileLine::End::CrLf
-                                              : FileLine::End::Lf;
+        line.end = FileLine::endOf(line.text());
         id += kIdStep;
         line.lineId = id;
         p = next;

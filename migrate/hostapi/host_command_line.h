@@ -1,5 +1,5 @@
-// The host's executable name, its temporary files, and the command line that opens a drawing and runs a
-// script.
+// The host's executable name, its temporary files, the command line that opens a drawing and runs a
+// script, and Morlang string literals for the scripts the host reads.
 #pragma once
 
 #include <string>
@@ -15,16 +15,6 @@ inline constexpr char kTempFilePattern[] = "*.VX$";
 /// The switches between the drawing and the script.
 inline constexpr char kNoLogoSwitch[] = "/nologo";
 inline constexpr char kScriptSwitch[] = "/b";
-
-/// Adds a double quote at the start and at the end of `text` where there is none already; empty stays empty.
-inline std::string quoted(std::string_view text) {
-    if (text.empty()) return {};
-    std::string out;
-    if (text.front() != '"') out += '"';
-    out += text;
-    if (out.size() < 2 || out.back() != '"') out += '"';
-    return out;
-}
 
 /// `text` as a Morlang string literal: in double quotes, with '"' and '\\' escaped by a backslash and line
 /// breaks, tabs and carriage returns written as \n, \t and \r, so that the host reads back exactly `text`.
@@ -53,12 +43,7 @@ inline std::string morlangString(std::string_view text) {
     return out + '"';
 }
 
-/// The command line text: quoted drawing path, " /nologo /b ", quoted script path.
-inline std::string commandLine(std::string_view drawing, std::string_view script) {
-    return quoted(drawing) + " " + kNoLogoSwitch + " " + kScriptSwitch + " " + quoted(script);
-}
-
-/// The same command line as separate arguments for process creation (no quotes needed there):
+/// The command line as separate arguments for process creation (no quotes needed there):
 /// drawing, "/nologo", "/b", script.
 inline std::vector<std::string> commandArguments(std::string_view drawing, std::string_view script) {
     return {std::string(drawing), kNoLogoSwitch, kScriptSwitch, std::string(script)};

@@ -6,7 +6,6 @@
 
 #include "migrate/platform/desktop_client.h"
 #include "migrate/tallyrun/catch/channel_cleanup.h"
-#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_runlog.h"
 #include "migrate/tallyrun/tr_runlog_setting.h"

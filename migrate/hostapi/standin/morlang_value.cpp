@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "migrate/hostapi/host_command_line.h"
 #include "migrate/platform/text.h"
 
 namespace vexa::morlang {
@@ -31,32 +32,6 @@ const List& Value::items() const {
     return *std::get<std::shared_ptr<const List>>(data_);
 }
 
-static std::string quoteString(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + '"';
-}
-
 std::string Value::print(bool quoted) const {
     switch (kind()) {
         case Kind::Nil:
@@ -71,7 +46,7 @@ std::string Value::print(bool quoted) const {
             return s;
         }
         case Kind::Str:
-            return quoted ? quoteString(text()) : text();
+            return quoted ? hostapi::morlangString(text()) : text();
         case Kind::Sym:
             return text();
         case Kind::List: {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <exception>
 #include <random>
 #include <system_error>
@@ -14,6 +13,7 @@
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/qzt_net.h"
+#include "migrate/tallyrun/tr_local_time.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_project.h"
@@ -41,14 +41,6 @@ std::string readHolderText(const std::string& lockPath) {
     std::string content;
     if (!file || !file->readAll(&content)) return {};
     return holderTextOf(content);
-}
-
-std::string localTime(const char* format) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::localtime_r(&now, &tm);
-    char buffer[64];
-    return std::strftime(buffer, sizeof buffer, format, &tm) ? buffer : "";
 }
 
 int randomPauseMs() {
@@ -100,8 +92,8 @@ std::string FileOpen_UserData(const std::string& path) {
         {99, qztNet::userName()}, {100, platform::userDomain()}, {101, qztNet::computerName()}};
     for (const auto& [id, value] : optional)
         if (!value.empty()) lines.push_back(trMsgText(id, {value}));
-    lines.push_back(trMsgText(102, {localTime("%Y-%m-%d")}));
-    lines.push_back(trMsgText(103, {localTime("%H:%M:%S")}));
+    lines.push_back(trMsgText(102, {trLocalTimeText("%Y-%m-%d")}));
+    lines.push_back(trMsgText(103, {trLocalTimeText("%H:%M:%S")}));
     lines.push_back(std::to_string(platform::currentProcessId()));
     return platform::join(lines, "\r\n");
 }

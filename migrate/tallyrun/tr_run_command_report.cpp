@@ -5,6 +5,7 @@
 
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tr_file_io.h"
+#include "migrate/tallyrun/tr_local_time.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_run_record.h"
@@ -64,7 +65,8 @@ void trRunConsoleReport::start() {
 }
 
 void trRunConsoleReport::print(const std::string& drawing, const std::string& text) {
-    print_(trNowText("%H:%M:%S") + " " + tag_ + (drawing.empty() ? "" : fileNameOf(drawing) + ": ") + text);
+    print_(trLocalTimeText("%H:%M:%S") + " " + tag_ + (drawing.empty() ? "" : fileNameOf(drawing) + ": ") +
+           text);
 }
 
 void trRunConsoleReport::event(const trRunEventRecord& e) {
@@ -86,7 +88,7 @@ void trRunConsoleReport::finishDrawing() {
         if (it != now.end() && trStatusKindOf(it->second) != trStatusKind::Left) ++finished;
     }
     const std::string status = currentStatus_.empty() ? trMsgText(201) : currentStatus_;
-    print_(trNowText("%H:%M:%S") + " " + tag_ +
+    print_(trLocalTimeText("%H:%M:%S") + " " + tag_ +
            trMsgText(kMsgDrawingFinished, {fileNameOf(current_), std::to_string(finished),
                                            std::to_string(waiting_.size()), status}));
     finished_.push_back({current_, status});

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 #include "migrate/tallyrun/tr_channel_registration.h"
 #include "migrate/tallyrun/tr_host_lookup.h"
+#include "migrate/tallyrun/tr_local_time.h"
 #include "migrate/tallyrun/tr_messages.h"
 #include "migrate/tallyrun/tr_paths.h"
 #include "migrate/tallyrun/tr_project_file.h"
@@ -21,13 +21,8 @@
 
 namespace tallyrun {
 
-std::string trNowText(const char* format) {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
+std::string trNowText() {
+    return trLocalTimeText("%Y-%m-%d %H:%M:%S");
 }
 
 trRunEngine::trRunEngine(trRunView& view, trTickSource& tick, platform::Clock& clock, trRunTimings timings,

@@ -19,9 +19,8 @@
 
 namespace tallyrun {
 
-/// The current local date and time in strftime's `format` (at most 31 characters); by default as the run's
-/// start and stop events show them.
-std::string trNowText(const char* format = "%Y-%m-%d %H:%M:%S");
+/// The current local date and time as the run's start and stop events show them.
+std::string trNowText();
 
 /// One event as it passed through RunEvent.
 struct trRunEventRecord {

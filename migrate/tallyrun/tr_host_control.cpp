@@ -39,9 +39,9 @@ class DesktopHostControl final : public trHostControl {
         const Hwnd dialog = vexaDialog(pid);
         if (!dialog) return {};
         const Hwnd active = vexaActiveWindow(pid);
-        // The texts take a desktop request per control; nobody reads those of a dialog that is left alone.
-        const bool own = isHostOwnDialog(active);
-        return {true, own, own ? std::string() : trGetDialogStrings(active ? active : dialog)};
+        // The texts of the host's own dialog too: one that is left after the others were dismissed is
+        // reported with them.
+        return {true, isHostOwnDialog(active), trGetDialogStrings(active ? active : dialog)};
     }
 
     bool dismissDialogs(ProcessId pid) override { return vexaDismissDialogs(pid, true, timings_); }

@@ -71,6 +71,11 @@ void StandinHost::logOn() const {
     platform::Registry::user().setValue(general, hostapi::kLogFileOpen, platform::RegValue::dword(1));
 }
 
+std::string StandinHost::writeStartScript(const std::string& name, const std::string& userScriptPath) const {
+    return write(name, "(load " + hostapi::morlangString(folder_ + "vexa/Support/tallyrun.lsp") +
+                           ")\n(qzt-script-run " + hostapi::morlangString(userScriptPath) + " T)\n");
+}
+
 platform::ProcessId StandinHost::start(const std::string& userScript, const std::string& drawing) {
     return startWithScript(write("user" + std::to_string(started_.size()) + ".scr", userScript), drawing);
 }
@@ -78,9 +83,7 @@ platform::ProcessId StandinHost::start(const std::string& userScript, const std:
 platform::ProcessId StandinHost::startWithScript(const std::string& userScriptPath,
                                                  const std::string& drawing) {
     const std::string startup =
-        write("start" + std::to_string(started_.size()) + ".scr",
-              "(load " + hostapi::morlangString(folder_ + "vexa/Support/tallyrun.lsp") +
-                  ")\n(qzt-script-run " + hostapi::morlangString(userScriptPath) + " T)\n");
+        writeStartScript("start" + std::to_string(started_.size()) + ".scr", userScriptPath);
     platform::ProcessStart how;
     how.startFolder = tmp_->path();
     std::string error;

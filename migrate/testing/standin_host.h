@@ -48,6 +48,9 @@ class StandinHost {
 
     /// Writes `text` to `name` in the folder; its path.
     std::string write(const std::string& name, const std::string& text) const;
+    /// Writes the start-up script `name` in the folder, as the runner does: it loads "tallyrun.lsp" and runs
+    /// the script `userScriptPath` through `qzt-script-run`; its path.
+    std::string writeStartScript(const std::string& name, const std::string& userScriptPath) const;
     /// Switches the host's own log on in its profile (read by hosts started afterwards).
     void logOn() const;
 

@@ -109,6 +109,11 @@ TEST_F(HostControlTest, WindowRolesAndIdleFollowTheDialog) {
     EXPECT_FALSE(vexaIsIdle(pid));
     EXPECT_EQ(vexaActiveWindow(pid), dialog);
     EXPECT_TRUE(isHostOwnDialog(dialog));
+    // The runner leaves this dialog alone, but one left after the others were dismissed is reported with
+    // its texts.
+    const trHostDialog shown = makeDesktopHostControl(t, "Tallyrun")->dialog(pid);
+    EXPECT_TRUE(shown.showing && shown.hostOwn);
+    EXPECT_TRUE(shown.texts.starts_with("[[ \"")) << shown.texts;
 
     ASSERT_TRUE(BnsWnd::closeWindow(dialog));
     ASSERT_TRUE(host.waitForMessage(pid, "done"));
@@ -501,9 +506,7 @@ TEST_F(HostControlTest, RunnersHostControlStartsReadsDismissesAndShutsDownARealH
     EXPECT_FALSE(error.empty());
 
     const std::string script = host.write("ask.scr", "TESTDIALOG three\n");
-    const std::string startup = host.write(
-        "start.scr", "(load " + hostapi::morlangString(host.folder() + "vexa/Support/tallyrun.lsp") +
-                         ")\n(qzt-script-run " + hostapi::morlangString(script) + " T)\n");
+    const std::string startup = host.writeStartScript("start.scr", script);
     const ProcessId pid = control->start(
         host.executable(), hostapi::commandArguments(host.drawing(), startup), host.folder(), &error);
     ASSERT_NE(pid, 0) << error;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "migrate/kvz/source_files.h"
 #include "migrate/kvz/ui/analyzer_dlg.h"
 #include "migrate/kvz/ui/sec_edit_view.h"
+#include "migrate/platform/process.h"
 #include "migrate/platform/scripted_ui.h"
 
 namespace {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     platform::ScriptedUi ui;
     platform::setUi(&ui);
     platform::Registry registry((dir / "registry").string());
-    const std::string bin = kvz::programFolder();
+    const std::string bin = platform::programFolder();
 
     kvz::CAnalyzerDlg window(registry, bin + "rules.kvz", bin + "lsp.ini");
     window.start();

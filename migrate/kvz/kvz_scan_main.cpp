@@ -6,7 +6,7 @@
 
 #include "migrate/kvz/scan_run.h"
 #include "migrate/kvz/search_rule.h"
-#include "migrate/kvz/source_files.h"
+#include "migrate/platform/process.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     kvz::ScanRequest request;
-    request.rulesPath = kvz::programFolder() + kvz::kRulesFileName;
+    request.rulesPath = platform::programFolder() + kvz::kRulesFileName;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "migrate/kvz/editor/file_access.h"
@@ -86,14 +85,6 @@ int GetReadOnlyState(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (folderIsReadOnly(folder)) state |= 2;
     return state;
-}
-
-std::string programFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "./";
-    const std::string exe(buffer, static_cast<std::size_t>(n));
-    return exe.substr(0, exe.rfind('/') + 1);
 }
 
 }  // namespace kvz

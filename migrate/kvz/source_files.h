@@ -44,7 +44,4 @@ bool IsProtectedFile(const std::string& path, bool& protectedSeen);
 /// path that cannot be looked up.
 int GetReadOnlyState(const std::string& path);
 
-/// The folder of the running program, with a trailing "/"; the shipped data files lie there.
-std::string programFolder();
-
 }  // namespace kvz

@@ -2,7 +2,8 @@
 #include "migrate/testing/built_files.h"
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "migrate/platform/process.h"
 
 namespace migrate::testing {
 
@@ -12,8 +13,7 @@ std::string binDir() {
         if (folder.back() != '/') folder += '/';
         return folder;
     }
-    std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string() + "/";
+    return platform::programFolder();
 }
 
 std::string builtProgram(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "migrate/hostapi/host_command_line.h"
 #include "migrate/hostapi/host_registry.h"
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/platform/registry.h"
@@ -142,7 +143,7 @@ bool installHost(const std::string& folderIn, std::string* error) {
         fs::create_directories(folder / sub, ec);
         if (ec) return fail("cannot create " + (folder / sub).string() + ": " + ec.message());
     }
-    const fs::path exe = folder / "vexa.exe";
+    const fs::path exe = folder / hostapi::kExecutableName;
     fs::remove(exe, ec);
     fs::create_symlink(self, exe, ec);
     if (ec) return fail("cannot create " + exe.string() + ": " + ec.message());

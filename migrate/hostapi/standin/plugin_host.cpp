@@ -4,15 +4,14 @@
 
 #include <dlfcn.h>
 #include <link.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstring>
 #include <filesystem>
 
 #include "migrate/hostapi/standin/api_database.h"
 #include "migrate/hostapi/standin/host.h"
 #include "migrate/hostapi/vexa_app_info.h"
+#include "migrate/platform/process.h"
 #include "migrate/platform/registry.h"
 #include "migrate/platform/text.h"
 
@@ -224,11 +223,9 @@ bool PluginHost::runCommand(const std::string& name) {
 std::string PluginHost::locateModule(const std::string& module) const {
     std::string path = host_.findFile(module);
     if (!path.empty()) return path;
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return {};
-    exe[n] = '\0';
-    std::string beside = std::filesystem::path(exe).parent_path().string() + "/" + fileNameOf(module);
+    const std::string folder = platform::programFolder();
+    if (folder.empty()) return {};
+    const std::string beside = folder + fileNameOf(module);
     std::error_code ec;
     return std::filesystem::is_regular_file(beside, ec) ? beside : std::string();
 }

@@ -3,8 +3,8 @@
 #include <clocale>
 
 #include "migrate/kvz/settings.h"
-#include "migrate/kvz/source_files.h"
 #include "migrate/kvz/ui/analyzer_dlg.h"
+#include "migrate/platform/process.h"
 #include "migrate/platform/qt/qt_ui.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // The editor values are seeded before the window exists.
     platform::Registry registry = platform::Registry::user();
     kvz::seedEditorValues(registry);
-    kvz::CAnalyzerDlg window(registry, kvz::kRulesFileName, kvz::programFolder() + "lsp.ini");
+    kvz::CAnalyzerDlg window(registry, kvz::kRulesFileName, platform::programFolder() + "lsp.ini");
     ui.setParentWindow(&window);
     // A missing rules file ends the program after its message.
     const bool started = window.start();

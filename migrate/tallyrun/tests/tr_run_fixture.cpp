@@ -10,8 +10,8 @@
 #include "migrate/platform/registry.h"
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tr_file_io.h"
-#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_project_file.h"
+#include "migrate/tallyrun/tr_runlog.h"
 #include "migrate/tallyrun/tr_start_script.h"
 
 namespace fs = std::filesystem;
@@ -186,7 +186,7 @@ void EngineRun::expectNothingLeft() const {
     for (const auto& entry : fs::directory_iterator(host.folder() + "desktop", ec))
         EXPECT_NE(entry.path().extension(), ".sock") << entry.path();
     EXPECT_FALSE(fs::exists(TmpScrFilename()));
-    EXPECT_FALSE(fs::exists(VexaTempFolder() + "Tallyrun" + std::to_string(platform::currentProcessId())));
+    EXPECT_FALSE(fs::exists(trRunnerLogFolder(platform::currentProcessId())));
 }
 
 }  // namespace tallyrun::testing

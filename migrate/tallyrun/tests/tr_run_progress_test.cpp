@@ -10,10 +10,12 @@ namespace tallyrun {
 namespace {
 
 TEST(RunProgress, CountsFinalStatusesAndLeavesSkippedDrawingsOut) {
+    // A drawing being started or having a dialog answered is still in progress.
     const trRunProgress progress =
         trProgressOfList({"a.dwg\t/p/\tDone", "b.dwg\t/p/\tBegin", "c.dwg\t/p/\t", "d.dwg\t/p/\tskip",
-                          "e.dwg\t/p/\t*error* x*", "f.dwg", "\t/p/\tDone"});
-    EXPECT_EQ(progress, (trRunProgress{2, 5}));
+                          "e.dwg\t/p/\t*error* x*", "f.dwg", "\t/p/\tDone", "g.dwg\t/p/\tStarting Vexa...",
+                          "h.dwg\t/p/\tDialog appeared - [[ \"Vexa - Question\" ]] [Yes]*"});
+    EXPECT_EQ(progress, (trRunProgress{2, 7}));
 }
 
 TEST(RunProgress, TimeLeftFollowsThePaceOfThisRun) {

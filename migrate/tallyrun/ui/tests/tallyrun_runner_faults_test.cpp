@@ -14,10 +14,10 @@
 #include "migrate/platform/desktop_client.h"
 #include "migrate/platform/named_shared_memory.h"
 #include "migrate/platform/text.h"
-#include "migrate/tallyrun/tr_host_lookup.h"
 #include "migrate/tallyrun/tr_host_process.h"
 #include "migrate/tallyrun/tr_project_file.h"
 #include "migrate/tallyrun/tr_run_record.h"
+#include "migrate/tallyrun/tr_runlog.h"
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/files.h"
 #include "migrate/testing/program_run.h"
@@ -111,7 +111,7 @@ TEST_F(RunnerFaults, KilledRunnersHostEndsAndTheNextRunnerCleansUpAndNamesItsDra
     EXPECT_EQ(state.drawing, folder + "A.dwg");
     const ProcessId firstHost = state.host;
     const std::string startScript = host.folder() + "tmp/Tallyrun" + std::to_string(first.pid()) + ".scr";
-    const std::string logFolder = VexaTempFolder() + "Tallyrun" + std::to_string(first.pid()) + "/";
+    const std::string logFolder = trRunnerLogFolder(first.pid());
     ASSERT_TRUE(fs::exists(startScript));
     ASSERT_TRUE(fs::exists(logFolder));
 

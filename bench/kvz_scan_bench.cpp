@@ -15,10 +15,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "migrate/platform/process.h"
 #include "migrate/testing/built_files.h"
 #include "migrate/testing/program_run.h"
 
@@ -203,15 +203,6 @@ Timing median(const std::vector<std::vector<std::string>>& commands, int runs) {
     return out;
 }
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,7 +248,7 @@ int main(int argc, char** argv) {
         "corpus: %.1f MB in %d files under %s; %d rule patterns (%d with backreferences); median of %d "
         "runs\n",
         megabytes, kFiles, (root / "corpus").c_str(), plainCount + backrefCount, backrefCount, runs);
-    const bool haveRg = onPath("rg");
+    const bool haveRg = !platform::findProgram("rg").empty();
     if (!haveRg)
         std::printf(
             "ripgrep (rg) is not installed: only kvz-scan is measured (apt-get install -y ripgrep)\n");

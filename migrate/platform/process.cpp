@@ -16,6 +16,7 @@
 
 #include "migrate/platform/clock.h"
 #include "migrate/platform/file_attrs.h"
+#include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 
 extern char** environ;
@@ -30,6 +31,21 @@ std::string programFolder() {
     char path[4096];
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? folderOf(std::string(path, static_cast<std::size_t>(n))) : std::string();
+}
+
+std::string findProgram(const std::string& program) {
+    const auto executable = [](const std::string& path) {
+        return ::access(path.c_str(), X_OK) == 0 && fileExists(path);
+    };
+    if (program.empty()) return {};
+    if (program.find('/') != std::string::npos) return executable(program) ? program : std::string();
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : split(path && *path ? path : "/usr/bin:/bin", ':')) {
+        if (folder.empty()) continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + program;
+        if (executable(candidate)) return candidate;
+    }
+    return {};
 }
 
 std::string loginName() {

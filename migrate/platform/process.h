@@ -12,6 +12,9 @@ using ProcessId = std::int32_t;
 ProcessId currentProcessId();
 /// The folder of the running program, ending in '/'; empty when it cannot be told.
 std::string programFolder();
+/// The path of the executable `program`: itself when it names a folder, else the first match in the folders
+/// of PATH (/usr/bin and /bin when PATH is not set); empty when there is none.
+std::string findProgram(const std::string& program);
 /// Login name of this user; empty when unavailable.
 std::string loginName();
 /// Name of this computer; empty when unavailable.

@@ -70,6 +70,24 @@ TEST(Process, WaitWithoutLimitUsesTheProcessClock) {
     EXPECT_TRUE(waitForExit(pid, -1, 10));
 }
 
+// A program is found on PATH only as an executable file; a name with a '/' is taken as it is.
+TEST(Process, FindProgramLooksForAnExecutableFileOnPath) {
+    TempFolder dir("findprogram");
+    const std::string bin = dir / "bin";
+    std::filesystem::create_directories(bin + "/tool");  // a folder by the name comes first: skipped
+    migrate::testing::writeFile(dir / "other/tool", "#!/bin/sh\n");
+    std::filesystem::permissions(dir / "other/tool", std::filesystem::perms::owner_all);
+    migrate::testing::writeFile(dir / "plain", "not executable");
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin + "::" + (dir / "other") + "/").c_str(), 1);
+    EXPECT_EQ(findProgram("tool"), dir / "other/tool");
+    EXPECT_EQ(findProgram("missing"), "");
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(findProgram(dir / "other/tool"), dir / "other/tool");
+    EXPECT_EQ(findProgram(dir / "plain"), "");
+    EXPECT_EQ(findProgram(""), "");
+}
+
 TEST(Identity, TempFolderEndsInSlashAndFollowsTmpdir) {
     ::setenv("TMPDIR", "/var/tmp", 1);
     EXPECT_EQ(tempFolder(), "/var/tmp/");

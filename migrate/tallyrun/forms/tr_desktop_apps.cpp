@@ -1,12 +1,11 @@
 // Finding the desktop's programs through PATH, the shared MIME globs, the MIME defaults and desktop entries.
 #include "migrate/tallyrun/forms/tr_desktop_apps.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
 #include "migrate/platform/file_attrs.h"
+#include "migrate/platform/process.h"
 #include "migrate/platform/text.h"
 #include "migrate/tallyrun/tr_paths.h"
 
@@ -137,30 +136,18 @@ std::vector<std::string> entryCommand(const std::string& entryPath, const std::s
             command.push_back(withoutDoubledPercent(word));
         }
     }
-    if (command.empty() || trFindProgram(command.front()).empty()) return {};
+    if (command.empty() || platform::findProgram(command.front()).empty()) return {};
     if (!fileGiven) command.push_back(file);
     return terminal ? trInTerminal(command) : command;
 }
 
 std::vector<std::string> firstInstalled(const std::vector<std::vector<std::string>>& commands) {
     for (const auto& command : commands)
-        if (!trFindProgram(command.front()).empty()) return command;
+        if (!platform::findProgram(command.front()).empty()) return command;
     return {};
 }
 
 }  // namespace
-
-std::string trFindProgram(const std::string& program) {
-    if (program.empty()) return {};
-    if (program.find('/') != std::string::npos)
-        return ::access(program.c_str(), X_OK) == 0 && platform::fileExists(program) ? program
-                                                                                     : std::string();
-    for (const std::string& folder : folderList("PATH", "/usr/bin:/bin")) {
-        const std::string path = folder + program;
-        if (::access(path.c_str(), X_OK) == 0 && platform::fileExists(path)) return path;
-    }
-    return {};
-}
 
 std::string trMimeTypeOf(const std::string& file) {
     const std::string extension = platform::toLower(trExtensionOf(file));
@@ -216,7 +203,7 @@ std::vector<std::string> trEditorCommand(const std::string& file) {
     if (std::vector<std::string> command = trMimeDefaultCommand(file); !command.empty()) return command;
     for (const char* variable : {"VISUAL", "EDITOR"}) {
         std::vector<std::string> editor = execWords(env(variable));
-        if (editor.empty() || trFindProgram(editor.front()).empty()) continue;
+        if (editor.empty() || platform::findProgram(editor.front()).empty()) continue;
         editor.push_back(file);
         if (std::vector<std::string> command = trInTerminal(editor); !command.empty()) return command;
     }
@@ -235,11 +222,11 @@ std::vector<std::string> trEditorCommand(const std::string& file) {
 
 std::vector<std::string> trFindFilesCommand(const std::string& folder) {
     // Each tool with its way of being given the folder to search.
-    if (!trFindProgram("catfish").empty()) return {"catfish", "--path=" + folder};
-    if (!trFindProgram("mate-search-tool").empty()) return {"mate-search-tool", "--path=" + folder};
-    if (!trFindProgram("gnome-search-tool").empty()) return {"gnome-search-tool", "--path=" + folder};
-    if (!trFindProgram("kfind").empty()) return {"kfind", folder};
-    if (!trFindProgram("searchmonkey").empty()) return {"searchmonkey", folder};
+    if (!platform::findProgram("catfish").empty()) return {"catfish", "--path=" + folder};
+    if (!platform::findProgram("mate-search-tool").empty()) return {"mate-search-tool", "--path=" + folder};
+    if (!platform::findProgram("gnome-search-tool").empty()) return {"gnome-search-tool", "--path=" + folder};
+    if (!platform::findProgram("kfind").empty()) return {"kfind", folder};
+    if (!platform::findProgram("searchmonkey").empty()) return {"searchmonkey", folder};
     return {};
 }
 

@@ -7,10 +7,6 @@
 
 namespace tallyrun {
 
-/// The full path of `program` on PATH (or `program` itself when it holds a '/' and is executable); empty
-/// when there is none.
-std::string trFindProgram(const std::string& program);
-
 /// The MIME type of `file` by its extension in the shared MIME globs ("globs2" under each XDG data folder,
 /// the highest weight winning); "text/plain" when no glob names its extension.
 std::string trMimeTypeOf(const std::string& file);

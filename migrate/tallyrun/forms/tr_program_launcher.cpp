@@ -3,7 +3,7 @@
 
 #include <signal.h>
 
-#include "migrate/tallyrun/forms/tr_desktop_apps.h"
+#include "migrate/platform/process.h"
 
 namespace tallyrun {
 
@@ -17,7 +17,7 @@ class DesktopLauncher final : public trProgramLauncher {
     }
     bool alive(platform::ProcessId pid) override { return platform::processAlive(pid); }
     void raise(platform::ProcessId pid) override {
-        const std::string xdotool = trFindProgram("xdotool");
+        const std::string xdotool = platform::findProgram("xdotool");
         if (xdotool.empty()) return;
         std::string error;
         const platform::ProcessId helper = platform::createProcess(

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "migrate/ck/ck_messages.h"
+#include "migrate/platform/file_attrs.h"
 #include "migrate/platform/text.h"
 #include "migrate/platform/ui_services.h"
 
@@ -36,7 +37,7 @@ void showFailure(const char* fallback) {
 }  // namespace
 
 bool isVexaMenuFile(const std::string& path) {
-    return platform::iequals(std::string_view(path).substr(path.find_last_of('/') + 1), "vexa.mnu");
+    return platform::iequals(platform::fileNameOf(path), "vexa.mnu");
 }
 
 PorterSession::PorterSession(OverwriteQuestion& overwrite)

@@ -49,6 +49,7 @@ TEST(WholeFile, AMissingFolderIsReportedAndNothingIsLeft) {
     std::string error;
     EXPECT_FALSE(replaceFileAtomically(dir / "missing/file", "x", &error));
     EXPECT_NE(error.find("missing/file"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace

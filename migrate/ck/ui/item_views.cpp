@@ -38,7 +38,10 @@ ItemTreeWidget::ItemTreeWidget(ItemTree& items, QWidget* parent) : QTreeWidget(p
     setHeaderHidden(true);
     setIconSize(QSize(StatusImageList::kImageSize, StatusImageList::kImageSize));
     items_.setObserver(this);
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { userSelectionChanged(); });
+    // While the widget follows the model, its selection signals are not the user's.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!following_) userSelectionChanged();
+    });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* w) {
         if (auto found = modelItems_.find(w); found != modelItems_.end() && !following_)
             items_.setExpanded(const_cast<Item*>(found->second), true);
@@ -151,7 +154,6 @@ std::vector<const Item*> ItemTreeWidget::selectedItems_() const {
 }
 
 void ItemTreeWidget::userSelectionChanged() {
-    if (following_) return;
     const auto chosen = selectedItems_();
     items_.select(chosen.empty() ? nullptr : const_cast<Item*>(chosen.front()));
 }
@@ -172,7 +174,6 @@ ToolbarListView::ToolbarListView(ListCtrl& control, QWidget* parent)
 }
 
 void ToolbarListView::userSelectionChanged() {
-    if (following()) return;
     std::vector<std::int32_t> ids;
     for (const Item* item : selectedItems_()) ids.push_back(item->id);
     control_.setSelection(std::move(ids));

@@ -39,8 +39,6 @@ class ItemTreeWidget : public QTreeWidget, public ItemTreeObserver {
     std::vector<const Item*> selectedItems_() const;
     /// The user changed the selection: a tree selects its one item in the model.
     virtual void userSelectionChanged();
-    /// True while the widget follows the model, so that its signals are not the user's.
-    bool following() const { return following_; }
 
   private:
     void apply(QTreeWidgetItem* widgetItem, const Item& item);

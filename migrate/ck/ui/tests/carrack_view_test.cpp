@@ -197,6 +197,18 @@ TEST_F(PorterWindow, ScrollingOneToolbarListScrollsTheOtherOnce) {
     EXPECT_EQ(source->value(), std::min(source->maximum(), before + source->pageStep()));
 }
 
+/// Sorts rows by descending id.
+class DescendingIds final : public platform::ComObject<IHalyardSortCompare> {
+  public:
+    platform::HRESULT Compare(std::int32_t first, std::int32_t second, std::int32_t,
+                              std::int32_t* result) override {
+        *result = second - first;
+        return platform::S_OK;
+    }
+};
+
+// The page acts on the control's selection: both chosen rows are in it, and stay chosen when the list is
+// sorted again.
 TEST_F(PorterWindow, TwoToolbarsChosenWithControlStayChosen) {
     install("R15.0",
             "***MENUGROUP=VEXA\n\n***TOOLBARS\n**TB_A\nID_TbA [_Toolbar(\"A\", _Top, _Show, 0, 0, 1)]\n"
@@ -213,6 +225,13 @@ TEST_F(PorterWindow, TwoToolbarsChosenWithControlStayChosen) {
     QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::NoModifier, rowCentre(0));
     QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(1));
     EXPECT_EQ(source->selectedItems().size(), 2);
+    ListCtrl* list = view->toolbarsPage()->page().sourceList();
+    EXPECT_EQ(list->selection().size(), 2u);
+    auto descending = platform::ComPtr<DescendingIds>::adopt(new DescendingIds);
+    ASSERT_EQ(list->sortRows(descending.get()), platform::S_OK);
+    QApplication::processEvents();
+    EXPECT_EQ(source->selectedItems().size(), 2);
+    EXPECT_EQ(list->selection().size(), 2u);
 }
 
 /// Whether any two of `widgets` overlap, or one leaves `area`.

@@ -46,7 +46,7 @@ class ItemTreeWidget : public QTreeWidget, public ItemTreeObserver {
 
     std::unordered_map<const Item*, QTreeWidgetItem*> widgetItems_;
     std::unordered_map<QTreeWidgetItem*, const Item*> modelItems_;
-    bool following_ = false;
+    bool following_ = false;  // the widget is following the model: its selection signals are not the user's
 };
 
 /// The tree of the Menus page.

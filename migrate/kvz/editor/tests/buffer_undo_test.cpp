@@ -252,5 +252,20 @@ TEST(KvzEditCtrl, TypingReplacesTheSelectionAndIsRefusedWhenReadOnly) {
     EXPECT_EQ(ctrl.document().line(0), "(setq b 1)");
 }
 
+// Deleting, backwards or forwards, keeps the caret's line in view.
+TEST(KvzEditCtrl, DeletingScrollsTheCaretsLineIntoView) {
+    for (const bool forward : {false, true}) {
+        SCOPED_TRACE(forward ? "Delete" : "Backspace");
+        SECEditCtrl ctrl;
+        ctrl.insertText({0, 0}, "a\nb\nc\nd\ne\nf");
+        ctrl.setVisibleLineCount(2);
+        ctrl.setFirstVisibleLine(0);
+        ctrl.setCaret({4, 1});  // placing the caret does not scroll
+        ASSERT_EQ(ctrl.firstVisibleLine(), 0);
+        forward ? ctrl.deleteForward() : ctrl.deleteBackward();
+        EXPECT_EQ(ctrl.firstVisibleLine(), 3);
+    }
+}
+
 }  // namespace
 }  // namespace kvz

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "migrate/kvz/settings.h"
@@ -111,7 +113,11 @@ TEST_F(KvzWindowTest, OpensWithItsControlsInOrderAndTheFileButtonsOff) {
     std::vector<std::string> captions;
     for (auto* w : window->findChild<QWidget*>("client")->findChildren<QWidget*>(
              QString(), Qt::FindDirectChildrenOnly)) {
-        if (auto* b = qobject_cast<QPushButton*>(w)) captions.push_back(b->text().toStdString());
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            captions.push_back(b->text().toStdString());
+            // Laid out in dialog units, every button is wide enough for its caption.
+            EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+        }
         if (auto* l = qobject_cast<QLabel*>(w)) captions.push_back(l->text().toStdString());
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"F&iles:", "&Open File...", "Open Fo&lder...",
@@ -277,6 +283,18 @@ TEST_F(KvzWindowTest, TheOptionsDialogShowsTheRulesAndReturnsItsChoices) {
     EXPECT_TRUE(stored.autoComment);
 }
 
+/// The captions of `dialog`'s push buttons from top to bottom, and of its group box.
+std::vector<std::string> buttonsAndGroupOf(QWidget* dialog) {
+    QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QPushButton* a, QPushButton* b) { return a->geometry().y() < b->geometry().y(); });
+    std::vector<std::string> captions;
+    for (QPushButton* b : buttons) captions.push_back(b->text().toStdString());
+    for (QGroupBox* g : dialog->findChildren<QGroupBox*>())
+        captions.push_back("group " + g->title().toStdString());
+    return captions;
+}
+
 TEST_F(KvzWindowTest, TheEditorTypesUndoesFindsAndReplacesThroughItsOwnKeysAndDialogs) {
     ASSERT_TRUE(open());
     const std::string path = source("a.lsp", "(a)\n(b)\n");
@@ -315,11 +333,15 @@ TEST_F(KvzWindowTest, TheEditorTypesUndoesFindsAndReplacesThroughItsOwnKeysAndDi
     EXPECT_EQ(ui.script.messages().back().text, "Cannot replace text. Line would exceed 2048 characters.");
     EXPECT_EQ(window->editorCtrl().lineLength(1), 2043);
     screenshot("kvz-replace.png", replace);
+    EXPECT_EQ(buttonsAndGroupOf(replace), (std::vector<std::string>{"&Find Next", "&Replace", "Replace &All",
+                                                                    "Cancel", "group Replace In"}));
 
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
     FindDialog* find = view->findDialog();
     find->what()->setCurrentText("(B)");
     screenshot("kvz-find.png", find);
+    EXPECT_EQ(buttonsAndGroupOf(find),
+              (std::vector<std::string>{"&Find Next", "&Mark All", "Cancel", "group Direction"}));
     window->editorCtrl().setCaret({0, 0});
     find->findNext();
     EXPECT_EQ(window->editorCtrl().selectedText(), "(b)");

@@ -10,12 +10,12 @@ function(korvel_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests keeps only the first entry of a list-valued property, so the whole environment is
   # set again, with the time limit, by a script that runs after the discovered tests are defined.
   set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
   file(WRITE "${env_script}"
-    "set_tests_properties(\${${name}_TESTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin;KORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n")
+    "set_tests_properties(\${${name}_TESTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;KORVEL_BIN_DIR=${CMAKE_BINARY_DIR}/bin\")\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()

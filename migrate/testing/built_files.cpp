@@ -21,8 +21,7 @@ std::string builtProgram(const std::string& name) {
 }
 
 std::string sourceFile(const std::string& relative) {
-    const char* root = std::getenv("KORVEL_SOURCE_DIR");
-    return std::string(root && *root ? root : KORVEL_SOURCE_TREE) + "/" + relative;
+    return std::string(KORVEL_SOURCE_TREE) + "/" + relative;
 }
 
 }  // namespace migrate::testing

@@ -10,8 +10,7 @@ namespace migrate::testing {
 std::string binDir();
 /// The path of the built program or library `name` in binDir().
 std::string builtProgram(const std::string& name);
-/// The path of `relative` inside the source tree: $KORVEL_SOURCE_DIR (set by CTest), else the tree this was
-/// built from.
+/// The path of `relative` inside the source tree this was built from.
 std::string sourceFile(const std::string& relative);
 
 }  // namespace migrate::testing

@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "migrate/ckcore/halyard.h"
+#include "migrate/testing/files.h"
 
 namespace {
 
@@ -117,7 +117,6 @@ struct OpenSave {
     long peakKilobytes = 0;
 };
 
-// Opens and saves `path` in a child process of its own; its time and its peak memory.
 // `cp FROM TO` as a process of its own, then sync(2): copying the file and getting it to the disk.
 bool copyAndSync(const std::string& from, const std::string& to) {
     pid_t child = ::fork();
@@ -132,11 +131,7 @@ bool copyAndSync(const std::string& from, const std::string& to) {
     return true;
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
+// Opens and saves `path` in a child process of its own; its time and its peak memory.
 OpenSave openAndSaveInChild(const std::string& path) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -247,7 +242,7 @@ int main(int argc, char** argv) {
         peak.push_back(result.peakKilobytes / 1024.0);
         ratio.push_back(openSave.back() / copy.back());
     }
-    bool same = fileBytes(path) == fileBytes(original);
+    bool same = migrate::testing::readFile(path) == migrate::testing::readFile(original);
 
     // Changes to the opened file: Add (a menu from another file), Remove and a move (Replace within the
     // file).

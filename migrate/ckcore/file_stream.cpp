@@ -56,12 +56,7 @@ FileStream::FileStream(FileImage& image)
 
 FileStream::FileStream(FileImage& image, std::size_t firstLine, std::size_t endLine, TextStore& labels,
                        LineBefore lineBefore)
-    : image_(image),
-      labels_(labels),
-      before_(lineBefore),
-      first_(firstLine),
-      end_(endLine),
-      ownDepthFrom_(endLine) {}
+    : image_(image), labels_(labels), before_(lineBefore), first_(firstLine), end_(endLine) {}
 
 void FileStream::markLines(FileImage& image, LeadBytes leadBytes, std::ostream& diagnostics) {
     markLinesSplitAt(image, leadBytes, diagnostics, splitLineOf(image));
@@ -100,10 +95,16 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
                            std::size_t split) {
     // The later part is read as if the file began at its header, with its own diagnostics and label
     // storage; neither part touches the other's lines.
-    TextStore laterLabels;
+    // The later part's labels join the image's storage however the parse ends (after the second thread,
+    // which is joined first): lines may point into them.
+    struct LaterLabels {
+        TextStore& image;
+        TextStore labels;
+        ~LaterLabels() { image.absorb(std::move(labels)); }
+    } laterLabels{image.textStore(), {}};
     HeldDiagnostics laterHeld;
     std::ostream laterDiagnostics(&laterHeld);
-    FileStream later(image, split, image.lines.size(), laterLabels, LineBefore::BeingMarked);
+    FileStream later(image, split, image.lines.size(), laterLabels.labels, LineBefore::BeingMarked);
     std::exception_ptr laterFailure;
     std::jthread second;
     try {
@@ -126,11 +127,10 @@ bool FileStream::markInTwo(FileImage& image, LeadBytes leadBytes, std::ostream& 
     if (laterFailure) std::rethrow_exception(laterFailure);
     // The split holds when the earlier part ended where the header line begins a fresh reading: the parse
     // went on to the end, and nothing there read on into the header line.
-    if (!end.accepted || !end.atLineStart || earlier.lookedPastEnd_) return false;
+    if (!end.accepted || !end.atLineStart) return false;
     if (earlierHeld.overflowed() || laterHeld.overflowed()) return false;
     earlier.finish();
     later.takeDepthFromLineBefore();
-    image.textStore().absorb(std::move(laterLabels));
     diagnostics << earlierHeld.text() << laterHeld.text();
     return true;
 }
@@ -198,11 +198,7 @@ std::string_view FileStream::readSpan() {
 }
 
 std::optional<std::string_view> FileStream::peekLine(std::size_t n) const {
-    if (stopped_) return std::nullopt;
-    if (line_ + n >= end_) {
-        lookedPastEnd_ = lookedPastEnd_ || line_ + n < image_.lines.size();
-        return std::nullopt;
-    }
+    if (stopped_ || line_ + n >= end_) return std::nullopt;
     return image_.lines[line_ + n].content();
 }
 
@@ -212,8 +208,6 @@ void FileStream::rewind() {
     current_ = first_ < end_ ? image_.lines[first_].content() : std::string_view();
     marked_ = first_;
     stopped_ = false;
-    lookedPastEnd_ = false;
-    ownDepthFrom_ = end_;
     expectTitle_ = false;
     nextItemDepth_ = 2;
 }
@@ -240,8 +234,13 @@ void FileStream::markUnrecognisedUpTo(std::size_t index) {
 }
 
 void FileStream::takeDepthFromLineBefore() {
+    // Depth carries over from the line before until a pop-up item sets its own.
     const int depth = image_.lines[first_ - 1].depth;
-    for (std::size_t i = first_; i < ownDepthFrom_; ++i) image_.lines[i].depth = depth;
+    for (std::size_t i = first_; i < end_; ++i) {
+        FileLine& line = image_.lines[i];
+        if (line.lineKind == tok::Item && line.sectionKind == tok::PopSection) break;
+        line.depth = depth;
+    }
 }
 
 bool FileStream::mayStopAt(std::size_t index, const FileLine& before) const {
@@ -317,7 +316,6 @@ void FileStream::acceptEvent(const ParseEvent& event) {
 
 void FileStream::markPopItem(std::size_t index, const ParseEvent& event) {
     FileLine& line = image_.lines[index];
-    ownDepthFrom_ = std::min(ownDepthFrom_, index);
     if (expectTitle_) {
         line.depth = 1;
         line.opensGroup = true;

@@ -71,8 +71,8 @@ class FileStream : public CharSource {
     void markPopItem(std::size_t index, const ParseEvent& event);
     /// Whether the parse may end after header line `index`, whose marks before were `before`.
     bool mayStopAt(std::size_t index, const FileLine& before) const;
-    /// The lines of a later part that took their depth from the line before the part: they take the
-    /// depth of that line now that it is marked.
+    /// The first lines of a later part, up to its first pop-up item, took their depth from the line before
+    /// the part: they take the depth of that line now that it is marked.
     void takeDepthFromLineBefore();
     /// Sets the image's section flags from the marks of its lines.
     static void noteSections(FileImage& image);
@@ -84,12 +84,10 @@ class FileStream : public CharSource {
     std::size_t end_ = 0;                     // the lines it may read end before this one
     std::size_t stopFrom_ = FileImage::npos;  // a partial parse: the first line it may end after
     bool stopped_ = false;
-    mutable bool lookedPastEnd_ = false;  // a continued macro looked for lines after an earlier part
-    std::size_t line_ = 0;                // cursor
+    std::size_t line_ = 0;  // cursor
     std::size_t pos_ = 0;
-    std::string_view current_;      // the cursor line without its line end
-    std::size_t marked_ = 0;        // lines before this one are marked
-    std::size_t ownDepthFrom_ = 0;  // a later part: the first line whose depth did not come from before it
+    std::string_view current_;  // the cursor line without its line end
+    std::size_t marked_ = 0;    // lines before this one are marked
 
     // Depth of pop-up items: the title comes first, then each item's depth follows from the one before.
     bool expectTitle_ = false;

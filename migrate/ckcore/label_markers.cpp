@@ -39,7 +39,7 @@ std::optional<LabelMarkers> findLabelMarkers(std::string_view s, LeadBytes lead)
     if (!s.empty() && isIdentChar(s[0])) {
         while (p < s.size() && isIdentChar(s[p])) ++p;
     }
-    while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+    while (p < s.size() && menuchars::isBlank(s[p])) ++p;
     if (p >= s.size() || s[p] != '[') return std::nullopt;
 
     LabelMarkers m;

@@ -7,14 +7,17 @@
 #include "migrate/ckcore/label_markers.h"
 #include "migrate/ckcore/menu_chars.h"
 #include "migrate/ckcore/menu_keywords.h"
+#include "migrate/ckcore/menu_scanner.h"
 #include "migrate/ckcore/toolbar_line_fields.h"
 
 namespace Halyard {
 namespace {
 
-// Far inside the scanner's limits (labels of 2047 bytes, tokens of 3071), so that no line taken here
-// could have met one of them.
+// Far inside the scanner's limits (MenuScanner::kLabelBufferSize, kTokenBufferSize), so that no line taken
+// here could have met one of them.
 constexpr std::size_t kLongestCommonLine = 2000;
+static_assert(kLongestCommonLine + 1 < MenuScanner::kLabelBufferSize &&
+              MenuScanner::kLabelBufferSize <= MenuScanner::kTokenBufferSize);
 
 using menuchars::isBlank;
 using menuchars::isIdentChar;

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "migrate/ckcore/menu_chars.h"
 #include "migrate/ckcore/menu_tokens.h"
 #include "migrate/platform/text.h"
 
@@ -201,7 +202,7 @@ std::optional<int> decimalNumber(std::string_view s) {
 }
 
 std::string_view trimBlanksRight(std::string_view s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && menuchars::isBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 

@@ -314,7 +314,7 @@ bool MenuScanner::continueMacro(ParseEvent& event) {
     std::size_t lines = 0;
     for (;;) {
         std::optional<std::string_view> next = source_.peekLine(lines + 1);
-        if (!next) break;  // the last line ended with `+`: the macro ends with it
+        if (!next) return false;  // it runs to the end of the input: the scanner reads it as it ends there
         ++lines;
         const bool continues = !next->empty() && next->back() == '+';
         const std::string_view part = continues ? next->substr(0, next->size() - 1) : *next;

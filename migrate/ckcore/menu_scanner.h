@@ -131,9 +131,10 @@ class MenuScanner {
     bool readStarLine(std::string_view content, ParseEvent& event);
     bool readItemLine(std::string_view content, ParseEvent& event);
     /// A macro ending in `+` goes on in the lines after it, each taken whole without its `+`, up to a line
-    /// that does not end in one (an empty line too) or the end of the input. Collects the macro from the
-    /// lines ahead without reading them (readCommonLine does once the line is taken); false when the macro
-    /// would meet a limit the scanner reports.
+    /// that does not end in one (an empty line too). Collects the macro from the lines ahead without
+    /// reading them (readCommonLine does once the line is taken); false when the macro would meet a limit
+    /// the scanner reports or runs to the end of the input (the scanner's own reading then ends it there,
+    /// and a part of a split parse so ends where a line cannot begin afresh).
     bool continueMacro(ParseEvent& event);
     int nameTagOrMacro(int c, TokenValue& v);
     int macro(int c, TokenValue& v);
